@@ -1,0 +1,118 @@
+#include "local_tutor_database.h"
+
+#include "default_message_templates.h"
+#include "sqlite_support.h"
+#include "stored_time.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+#include <sqlite3.h>
+
+#include <utility>
+
+namespace kalinor {
+
+std::unique_ptr<LocalTutorDatabase> LocalTutorDatabase::open(const QString &documentsFolder,
+                                                             std::shared_ptr<const Clock> clock)
+{
+    return openAtPath(QDir(documentsFolder).filePath(QLatin1StringView(fileName)),
+                      std::move(clock));
+}
+
+std::unique_ptr<LocalTutorDatabase> LocalTutorDatabase::openAtPath(const QString &path,
+                                                                   std::shared_ptr<const Clock> clock)
+{
+    std::unique_ptr<LocalTutorDatabase> store(new LocalTutorDatabase(path, std::move(clock)));
+    sql::guarded([&] {
+        store->migrate();
+        store->backfillPaymentLinks();
+        store->recomputeLinkedPayments();
+    });
+    store->ensureDefaultMessageTemplates();
+    return store;
+}
+
+LocalTutorDatabase::LocalTutorDatabase(const QString &path, std::shared_ptr<const Clock> clock)
+    : m_path(path)
+    , m_clock(std::move(clock))
+    , m_ids(m_clock)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        throw StorageError(QStringLiteral("Не удалось создать папку ") + folder, SQLITE_CANTOPEN);
+    m_db = sql::guarded([&] {
+        return std::make_unique<SQLite::Database>(path.toStdString(),
+                                                  SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    });
+}
+
+LocalTutorDatabase::~LocalTutorDatabase() = default;
+
+void LocalTutorDatabase::close()
+{
+    m_db.reset();
+}
+
+SQLite::Database &LocalTutorDatabase::db()
+{
+    if (!m_db)
+        throw StorageError(QStringLiteral("База данных закрыта"), SQLITE_MISUSE);
+    return *m_db;
+}
+
+QString LocalTutorDatabase::nowText() const
+{
+    return instantText(m_clock->now());
+}
+
+std::optional<QString> LocalTutorDatabase::getSetting(const QString &key)
+{
+    return sql::guarded([&]() -> std::optional<QString> {
+        SQLite::Statement query(db(), "SELECT value FROM app_settings WHERE key = ?;");
+        sql::bindAll(query, key);
+        if (!query.executeStep())
+            return std::nullopt;
+        return sql::text(query.getColumn(0));
+    });
+}
+
+void LocalTutorDatabase::saveSetting(const QString &key, const QString &value)
+{
+    sql::guarded([&] {
+        sql::execute(db(),
+                     "INSERT INTO app_settings (key, value, updated_at) VALUES (?, ?, ?) "
+                     "ON CONFLICT(key) DO UPDATE SET value = excluded.value, "
+                     "updated_at = excluded.updated_at;",
+                     key, value, nowText());
+    });
+}
+
+void LocalTutorDatabase::deleteSetting(const QString &key)
+{
+    sql::guarded([&] { sql::execute(db(), "DELETE FROM app_settings WHERE key = ?;", key); });
+}
+
+void LocalTutorDatabase::ensureDefaultMessageTemplates()
+{
+    sql::guarded([&] {
+        const QString now = nowText();
+        SQLite::Transaction transaction(db());
+        QSet<QString> existing;
+        SQLite::Statement ids(db(), "SELECT id FROM message_templates;");
+        while (ids.executeStep())
+            existing.insert(sql::text(ids.getColumn(0)));
+        for (const MessageTemplate &tpl : defaultMessageTemplates()) {
+            if (existing.contains(tpl.id))
+                continue;
+            sql::execute(db(),
+                         "INSERT INTO message_templates (id, name, body, type, created_at, "
+                         "updated_at) VALUES (?, ?, ?, ?, ?, ?);",
+                         tpl.id, tpl.name, tpl.body, tpl.type, now, now);
+        }
+        transaction.commit();
+    });
+}
+
+} // namespace kalinor

@@ -1,0 +1,324 @@
+// Schema creation and the migration that brings any older file up to date at every start.
+
+#include "local_tutor_database.h"
+
+#include "sqlite_support.h"
+
+#include <string>
+
+namespace kalinor {
+
+namespace {
+
+constexpr const char *createStudents = R"(CREATE TABLE IF NOT EXISTS students (
+    id TEXT PRIMARY KEY,
+    name TEXT NOT NULL,
+    last_name TEXT NOT NULL DEFAULT '',
+    first_name TEXT NOT NULL DEFAULT '',
+    middle_name TEXT NOT NULL DEFAULT '',
+    contact TEXT NOT NULL DEFAULT '',
+    subject TEXT NOT NULL DEFAULT '',
+    default_price INTEGER NOT NULL DEFAULT 0,
+    status TEXT NOT NULL,
+    balance INTEGER NOT NULL DEFAULT 0,
+    note TEXT NOT NULL DEFAULT '',
+    contact_person_name TEXT NOT NULL DEFAULT '',
+    contact_person_last_name TEXT NOT NULL DEFAULT '',
+    contact_person_first_name TEXT NOT NULL DEFAULT '',
+    contact_person_middle_name TEXT NOT NULL DEFAULT '',
+    contact_person_role TEXT NOT NULL DEFAULT '',
+    contact_person_phone TEXT NOT NULL DEFAULT '',
+    contract_party TEXT NOT NULL DEFAULT 'student',
+    created_at TEXT NOT NULL,
+    updated_at TEXT NOT NULL
+);)";
+
+constexpr const char *createServices = R"(CREATE TABLE IF NOT EXISTS services (
+    id TEXT PRIMARY KEY,
+    name TEXT NOT NULL,
+    normalized_name TEXT NOT NULL UNIQUE,
+    default_duration_minutes INTEGER NOT NULL,
+    pricing_mode TEXT NOT NULL,
+    hourly_rate INTEGER NOT NULL DEFAULT 0,
+    fixed_price INTEGER NOT NULL DEFAULT 0,
+    is_archived INTEGER NOT NULL DEFAULT 0,
+    created_at TEXT NOT NULL,
+    updated_at TEXT NOT NULL
+);)";
+
+constexpr const char *createStudentServices = R"(CREATE TABLE IF NOT EXISTS student_services (
+    id TEXT PRIMARY KEY,
+    student_id TEXT NOT NULL REFERENCES students(id) ON DELETE CASCADE,
+    service_id TEXT NOT NULL REFERENCES services(id) ON DELETE CASCADE,
+    pricing_mode TEXT,
+    hourly_rate INTEGER,
+    fixed_price INTEGER,
+    discount_type TEXT,
+    discount_value INTEGER NOT NULL DEFAULT 0,
+    created_at TEXT NOT NULL,
+    updated_at TEXT NOT NULL,
+    UNIQUE(student_id, service_id)
+);)";
+
+constexpr const char *createLessonSeries = R"(CREATE TABLE IF NOT EXISTS lesson_series (
+    id TEXT PRIMARY KEY,
+    student_id TEXT NOT NULL REFERENCES students(id) ON DELETE CASCADE,
+    service_id TEXT NOT NULL REFERENCES services(id),
+    starts_on TEXT NOT NULL,
+    ends_on TEXT NOT NULL,
+    duration_minutes INTEGER NOT NULL,
+    topic TEXT NOT NULL,
+    pricing_mode TEXT NOT NULL,
+    hourly_rate INTEGER NOT NULL DEFAULT 0,
+    fixed_price INTEGER NOT NULL DEFAULT 0,
+    discount_type TEXT,
+    discount_value INTEGER NOT NULL DEFAULT 0,
+    is_archived INTEGER NOT NULL DEFAULT 0,
+    created_at TEXT NOT NULL,
+    updated_at TEXT NOT NULL
+);)";
+
+constexpr const char *createLessonSeriesSlots = R"(CREATE TABLE IF NOT EXISTS lesson_series_slots (
+    id TEXT PRIMARY KEY,
+    series_id TEXT NOT NULL REFERENCES lesson_series(id) ON DELETE CASCADE,
+    weekday INTEGER NOT NULL,
+    minute_of_day INTEGER NOT NULL,
+    UNIQUE(series_id, weekday, minute_of_day)
+);)";
+
+constexpr const char *createLessons = R"(CREATE TABLE IF NOT EXISTS lessons (
+    id TEXT PRIMARY KEY,
+    student_id TEXT NOT NULL REFERENCES students(id) ON DELETE CASCADE,
+    starts_at TEXT NOT NULL,
+    duration_minutes INTEGER NOT NULL,
+    topic TEXT NOT NULL DEFAULT '',
+    status TEXT NOT NULL,
+    price INTEGER NOT NULL DEFAULT 0,
+    payment_status TEXT NOT NULL,
+    package_id TEXT REFERENCES lesson_packages(id) ON DELETE SET NULL,
+    is_deleted INTEGER NOT NULL DEFAULT 0,
+    deleted_at TEXT,
+    created_at TEXT NOT NULL,
+    updated_at TEXT NOT NULL
+);)";
+
+constexpr const char *createPayments = R"(CREATE TABLE IF NOT EXISTS payments (
+    id TEXT PRIMARY KEY,
+    student_id TEXT NOT NULL REFERENCES students(id) ON DELETE CASCADE,
+    amount INTEGER NOT NULL,
+    paid_at TEXT NOT NULL,
+    purpose TEXT NOT NULL,
+    status TEXT NOT NULL,
+    provider TEXT NOT NULL,
+    provider_payment_id TEXT,
+    lesson_id TEXT REFERENCES lessons(id) ON DELETE SET NULL,
+    package_id TEXT REFERENCES lesson_packages(id) ON DELETE SET NULL,
+    is_deleted INTEGER NOT NULL DEFAULT 0,
+    deleted_at TEXT,
+    created_at TEXT NOT NULL,
+    updated_at TEXT NOT NULL
+);)";
+
+constexpr const char *createHomeworks = R"(CREATE TABLE IF NOT EXISTS homeworks (
+    id TEXT PRIMARY KEY,
+    student_id TEXT NOT NULL REFERENCES students(id) ON DELETE CASCADE,
+    text TEXT NOT NULL,
+    due_date TEXT NOT NULL,
+    status TEXT NOT NULL,
+    is_deleted INTEGER NOT NULL DEFAULT 0,
+    deleted_at TEXT,
+    created_at TEXT NOT NULL,
+    updated_at TEXT NOT NULL
+);)";
+
+constexpr const char *createLessonPackages = R"(CREATE TABLE IF NOT EXISTS lesson_packages (
+    id TEXT PRIMARY KEY,
+    student_id TEXT NOT NULL REFERENCES students(id) ON DELETE CASCADE,
+    title TEXT NOT NULL,
+    total_lessons INTEGER NOT NULL,
+    used_lessons INTEGER NOT NULL DEFAULT 0,
+    price INTEGER NOT NULL DEFAULT 0,
+    paid_at TEXT NOT NULL,
+    valid_until TEXT NOT NULL,
+    status TEXT NOT NULL,
+    created_at TEXT NOT NULL,
+    updated_at TEXT NOT NULL
+);)";
+
+constexpr const char *createExpenses = R"(CREATE TABLE IF NOT EXISTS expenses (
+    id TEXT PRIMARY KEY,
+    amount INTEGER NOT NULL,
+    spent_at TEXT NOT NULL,
+    category TEXT NOT NULL,
+    comment TEXT NOT NULL DEFAULT '',
+    is_deleted INTEGER NOT NULL DEFAULT 0,
+    deleted_at TEXT,
+    created_at TEXT NOT NULL,
+    updated_at TEXT NOT NULL
+);)";
+
+constexpr const char *createReminders = R"(CREATE TABLE IF NOT EXISTS reminders (
+    id TEXT PRIMARY KEY,
+    title TEXT NOT NULL,
+    due_label TEXT NOT NULL,
+    is_done INTEGER NOT NULL DEFAULT 0,
+    is_deleted INTEGER NOT NULL DEFAULT 0,
+    deleted_at TEXT,
+    created_at TEXT NOT NULL
+);)";
+
+constexpr const char *createAppSettings = R"(CREATE TABLE IF NOT EXISTS app_settings (
+    key TEXT PRIMARY KEY,
+    value TEXT NOT NULL,
+    updated_at TEXT NOT NULL
+);)";
+
+constexpr const char *createMessageTemplates = R"(CREATE TABLE IF NOT EXISTS message_templates (
+    id TEXT PRIMARY KEY,
+    name TEXT NOT NULL,
+    body TEXT NOT NULL,
+    type TEXT NOT NULL,
+    created_at TEXT NOT NULL,
+    updated_at TEXT NOT NULL
+);)";
+
+struct ColumnDeclaration
+{
+    const char *column;
+    const char *declaration;
+};
+
+constexpr const char *emptyText = "TEXT NOT NULL DEFAULT ''";
+constexpr const char *noFlag = "INTEGER NOT NULL DEFAULT 0";
+
+} // namespace
+
+void LocalTutorDatabase::migrate()
+{
+    SQLite::Database &connection = db();
+    connection.exec("PRAGMA foreign_keys = ON;");
+
+    connection.exec(createStudents);
+    ensureColumn("students", "is_archived", noFlag);
+    ensureColumn("students", "archived_at", "TEXT");
+    connection.exec("UPDATE students SET is_archived = 1 WHERE status = 'archived';");
+    for (const char *column :
+         {"last_name", "first_name", "middle_name", "contact_person_name",
+          "contact_person_last_name", "contact_person_first_name", "contact_person_middle_name",
+          "contact_person_role", "contact_person_phone"})
+        ensureColumn("students", column, emptyText);
+    ensureColumn("students", "contract_party", "TEXT NOT NULL DEFAULT 'student'");
+
+    for (const char *create : {createServices, createStudentServices, createLessonSeries,
+                               createLessonSeriesSlots, createLessons, createPayments,
+                               createHomeworks, createLessonPackages})
+        connection.exec(create);
+
+    for (const auto &[column, declaration] : {
+             ColumnDeclaration{"package_id",
+                               "TEXT REFERENCES lesson_packages(id) ON DELETE SET NULL"},
+             ColumnDeclaration{"is_deleted", noFlag},
+             ColumnDeclaration{"deleted_at", "TEXT"},
+             ColumnDeclaration{"service_id", "TEXT REFERENCES services(id)"},
+             ColumnDeclaration{"series_id", "TEXT REFERENCES lesson_series(id) ON DELETE SET NULL"},
+             ColumnDeclaration{"series_slot_id",
+                               "TEXT REFERENCES lesson_series_slots(id) ON DELETE SET NULL"},
+             ColumnDeclaration{"base_price", noFlag},
+             ColumnDeclaration{"discount_type", "TEXT"},
+             ColumnDeclaration{"discount_value", noFlag},
+         })
+        ensureColumn("lessons", column, declaration);
+    connection.exec("UPDATE lessons SET base_price = price WHERE base_price = 0;");
+
+    for (const auto &[column, declaration] : {
+             ColumnDeclaration{"payer_type", "TEXT NOT NULL DEFAULT 'individual'"},
+             ColumnDeclaration{"lesson_id", "TEXT REFERENCES lessons(id) ON DELETE SET NULL"},
+             ColumnDeclaration{"package_id",
+                               "TEXT REFERENCES lesson_packages(id) ON DELETE SET NULL"},
+             ColumnDeclaration{"is_deleted", noFlag},
+             ColumnDeclaration{"deleted_at", "TEXT"},
+         })
+        ensureColumn("payments", column, declaration);
+
+    connection.exec(createExpenses);
+    ensureColumn("homeworks", "is_deleted", noFlag);
+    ensureColumn("homeworks", "deleted_at", "TEXT");
+
+    connection.exec(createReminders);
+    ensureColumn("reminders", "is_done", noFlag);
+    ensureColumn("reminders", "is_deleted", noFlag);
+    ensureColumn("reminders", "deleted_at", "TEXT");
+
+    connection.exec(createAppSettings);
+    connection.exec(createMessageTemplates);
+
+    migrateLegacySubjects();
+}
+
+void LocalTutorDatabase::ensureColumn(const char *table, const char *column,
+                                      const char *declaration)
+{
+    SQLite::Statement info(db(), std::string("PRAGMA table_info(") + table + ");");
+    while (info.executeStep()) {
+        if (sql::textView(info.getColumn("name")) == column)
+            return;
+    }
+    db().exec(std::string("ALTER TABLE ") + table + " ADD COLUMN " + column + ' ' + declaration
+              + ';');
+}
+
+void LocalTutorDatabase::migrateLegacySubjects()
+{
+    const QString now = nowText();
+    struct LegacyStudent
+    {
+        QString id;
+        QString subject;
+        qint64 defaultPrice;
+    };
+    QList<LegacyStudent> students;
+    {
+        SQLite::Statement query(db(),
+                                "SELECT id, subject, default_price FROM students "
+                                "WHERE subject <> '';");
+        while (query.executeStep())
+            students.append({sql::text(query.getColumn(0)), sql::text(query.getColumn(1)),
+                             query.getColumn(2).getInt64()});
+    }
+
+    for (const LegacyStudent &student : std::as_const(students)) {
+        const QString normalized = normalizeServiceName(student.subject);
+        if (normalized.isEmpty())
+            continue;
+
+        std::optional<QString> serviceId;
+        {
+            SQLite::Statement lookup(db(),
+                                     "SELECT id FROM services WHERE normalized_name = ? LIMIT 1;");
+            sql::bindAll(lookup, normalized);
+            if (lookup.executeStep())
+                serviceId = sql::text(lookup.getColumn(0));
+        }
+        if (!serviceId) {
+            serviceId = m_ids.next(db(), "service", "services");
+            sql::execute(db(),
+                         "INSERT INTO services (id, name, normalized_name, "
+                         "default_duration_minutes, pricing_mode, hourly_rate, fixed_price, "
+                         "is_archived, created_at, updated_at) "
+                         "VALUES (?, ?, ?, 60, 'fixed', 0, 0, 0, ?, ?);",
+                         *serviceId, student.subject.simplified(), normalized, now, now);
+        }
+
+        sql::execute(db(),
+                     "INSERT OR IGNORE INTO student_services (id, student_id, service_id, "
+                     "pricing_mode, hourly_rate, fixed_price, discount_type, discount_value, "
+                     "created_at, updated_at) VALUES (?, ?, ?, 'fixed', NULL, ?, NULL, 0, ?, ?);",
+                     m_ids.next(db(), "student-service", "student_services"), student.id,
+                     *serviceId, student.defaultPrice, now, now);
+        sql::execute(db(),
+                     "UPDATE lessons SET service_id = ? WHERE student_id = ? AND service_id IS NULL;",
+                     *serviceId, student.id);
+    }
+}
+
+} // namespace kalinor
