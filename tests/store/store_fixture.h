@@ -1,0 +1,47 @@
+#pragma once
+
+#include "domain/errors.h"
+#include "store/local_tutor_database.h"
+#include "support/fixed_clock.h"
+#include "support/printers.h"
+
+#include <QTemporaryDir>
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace kalinor::test {
+
+// A database file in a fresh temporary folder, a pinned clock, and a second raw connection to
+// the same file for arranging rows and inspecting what the store wrote.
+class StoreTest : public ::testing::Test
+{
+protected:
+    StoreTest();
+
+    QString path() const;
+    LocalTutorDatabase &store();
+    // Closes the store (if open) and opens the file again, running the whole start sequence.
+    LocalTutorDatabase &reopen();
+
+    // Runs SQL on the raw connection.
+    void exec(const char *sql);
+    SQLite::Database &raw();
+    // The single value of a one-row, one-column query, as text ("" for NULL).
+    QString scalar(const char *sql);
+    qint64 count(const char *sql);
+
+    QTemporaryDir m_dir;
+    std::shared_ptr<FixedClock> m_clock;
+
+private:
+    std::unique_ptr<LocalTutorDatabase> m_store;
+    std::unique_ptr<SQLite::Database> m_raw;
+};
+
+QString utf8(const char *text);
+
+} // namespace kalinor::test
