@@ -1,15 +1,12 @@
 #include "tutor_models.h"
 
-#include <initializer_list>
-
 namespace kalinor {
 
-namespace {
-
-QString joinedNameParts(std::initializer_list<const QString *> parts, const QString &fallback)
+QString fullNameOrFallback(const QString &lastName, const QString &firstName,
+                           const QString &middleName, const QString &fallback)
 {
     QString joined;
-    for (const QString *part : parts) {
+    for (const QString *part : {&lastName, &firstName, &middleName}) {
         const QString trimmed = part->trimmed();
         if (trimmed.isEmpty())
             continue;
@@ -20,18 +17,15 @@ QString joinedNameParts(std::initializer_list<const QString *> parts, const QStr
     return joined.isEmpty() ? fallback.trimmed() : joined;
 }
 
-} // namespace
-
 QString Student::fullName() const
 {
-    return joinedNameParts({&lastName, &firstName, &middleName}, name);
+    return fullNameOrFallback(lastName, firstName, middleName, name);
 }
 
 QString Student::guardianFullName() const
 {
-    return joinedNameParts(
-        {&contactPersonLastName, &contactPersonFirstName, &contactPersonMiddleName},
-        contactPersonName);
+    return fullNameOrFallback(contactPersonLastName, contactPersonFirstName,
+                              contactPersonMiddleName, contactPersonName);
 }
 
 QString Student::contractPartyFullName() const

@@ -177,6 +177,11 @@ struct TaxSettings
     friend bool operator==(const TaxSettings &, const TaxSettings &) = default;
 };
 
+// The trimmed name parts that are not blank, joined by one space (last, first, middle), or the
+// trimmed fallback when all three are blank.
+QString fullNameOrFallback(const QString &lastName, const QString &firstName,
+                           const QString &middleName, const QString &fallback);
+
 // Trims, collapses every run of white space to one space and lower-cases.
 QString normalizeServiceName(const QString &name);
 

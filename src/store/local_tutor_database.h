@@ -1,9 +1,11 @@
 #pragma once
 
 #include "domain/clock.h"
+#include "domain/drafts.h"
 #include "domain/tutor_workspace.h"
 #include "store/id_generator.h"
 
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -51,6 +53,53 @@ public:
     TutorWorkspace loadWorkspace();
     void updateTaxSettings(const TaxSettings &settings);
 
+    // Students. Unknown ids change nothing.
+    QString addStudent(const StudentDraft &draft);
+    void updateStudent(const QString &studentId, const StudentDraft &draft);
+    void updateStudentStatus(StudentStatus status, const QString &studentId);
+
+    // Services catalogue and each student's terms.
+    QString addTeachingService(const TeachingServiceDraft &draft);
+    void updateTeachingService(const QString &serviceId, const TeachingServiceDraft &draft);
+    void archiveTeachingService(const QString &serviceId);
+    void replaceStudentServices(const QList<StudentServiceDraft> &drafts, const QString &studentId);
+    QString upsertStudentService(const StudentServiceDraft &draft);
+
+    // Lessons. Only updateLesson reports an unknown id.
+    QString addLesson(const QString &studentId, const QDateTime &startsAt, qint64 durationMinutes,
+                      const QString &topic, qint64 price);
+    void updateLesson(const QString &lessonId, const QString &studentId, const QDateTime &startsAt,
+                      qint64 durationMinutes, const QString &topic, qint64 price);
+    void rescheduleLesson(const QString &lessonId, const QDateTime &startsAt);
+    void updateLessonStatus(const QString &lessonId, LessonStatus status);
+    void archiveLesson(const QString &lessonId);
+
+    // Homework and reminders. Unknown ids change nothing.
+    void addHomework(const QString &studentId, const QString &text, QDate dueDate);
+    void updateHomework(const QString &homeworkId, const QString &text, QDate dueDate);
+    void updateHomeworkStatus(const QString &homeworkId, HomeworkStatus status);
+    void archiveHomework(const QString &homeworkId);
+    void addReminder(const QString &title, const QString &dueLabel);
+    void updateReminderDone(const QString &reminderId, bool isDone);
+    void archiveReminder(const QString &reminderId);
+
+    // Payments, packages and expenses.
+    void addPayment(const QString &studentId, qint64 amount, const QDateTime &paidAt,
+                    PaymentPurpose purpose, PaymentPayerType payerType,
+                    const std::optional<QString> &lessonId = std::nullopt,
+                    const std::optional<QString> &packageId = std::nullopt);
+    void updatePayment(const QString &paymentId, const QString &studentId, qint64 amount,
+                       const QDateTime &paidAt, PaymentPurpose purpose,
+                       PaymentPayerType payerType);
+    void archivePayment(const QString &paymentId);
+    void addLessonPackage(const QString &studentId, const QString &title, qint64 totalLessons,
+                          qint64 price, const QDateTime &paidAt, QDate validUntil);
+    QString addExpense(qint64 amount, const QString &category, const QString &comment,
+                       const QDateTime &spentAt);
+    void updateExpense(const QString &expenseId, qint64 amount, const QString &category,
+                       const QString &comment, const QDateTime &spentAt);
+    void archiveExpense(const QString &expenseId);
+
 private:
     LocalTutorDatabase(const QString &path, std::shared_ptr<const Clock> clock);
 
@@ -62,7 +111,22 @@ private:
     void ensureColumn(const char *table, const char *column, const char *declaration);
     void migrateLegacySubjects();
 
+    // Services.
+    bool serviceNameTaken(const QString &normalizedName, const std::optional<QString> &exceptId);
+
+    // Lessons and packages.
+    std::optional<QString> findPackageForLesson(const QDateTime &startsAt,
+                                                const QString &studentId);
+    void changePackageUsage(const QString &packageId, int delta, const QString &now);
+
     // Lesson payment state.
+    void validatePayment(const QString &studentId, qint64 amount, PaymentPurpose purpose,
+                         const std::optional<QString> &lessonId,
+                         const std::optional<QString> &packageId);
+    qint64 lessonPaidAmount(const QString &lessonId);
+    static QString validateExpense(qint64 amount, const QString &category);
+    int lastChangeCount();
+    void recomputeLessonPayment(const QString &lessonId, const QString &now);
     void recomputeLinkedPayments(bool inTransaction = false);
     void backfillPaymentLinks(bool inTransaction = false);
     void linkPaymentToLesson(const QString &paymentId, const QString &studentId, qint64 amount,

@@ -4,6 +4,8 @@
 
 #include "sqlite_support.h"
 
+#include <QSet>
+
 #include <string>
 
 namespace kalinor {
@@ -286,6 +288,16 @@ void LocalTutorDatabase::migrateLegacySubjects()
                              query.getColumn(2).getInt64()});
     }
 
+    // Students that still have lessons without a service; found with one scan instead of one
+    // UPDATE over all lessons per student.
+    QSet<QString> withUnassignedLessons;
+    {
+        SQLite::Statement query(db(),
+                                "SELECT DISTINCT student_id FROM lessons WHERE service_id IS NULL;");
+        while (query.executeStep())
+            withUnassignedLessons.insert(sql::text(query.getColumn(0)));
+    }
+
     for (const LegacyStudent &student : std::as_const(students)) {
         const QString normalized = normalizeServiceName(student.subject);
         if (normalized.isEmpty())
@@ -315,9 +327,11 @@ void LocalTutorDatabase::migrateLegacySubjects()
                      "created_at, updated_at) VALUES (?, ?, ?, 'fixed', NULL, ?, NULL, 0, ?, ?);",
                      m_ids.next(db(), "student-service", "student_services"), student.id,
                      *serviceId, student.defaultPrice, now, now);
-        sql::execute(db(),
-                     "UPDATE lessons SET service_id = ? WHERE student_id = ? AND service_id IS NULL;",
-                     *serviceId, student.id);
+        if (withUnassignedLessons.contains(student.id))
+            sql::execute(db(),
+                         "UPDATE lessons SET service_id = ? "
+                         "WHERE student_id = ? AND service_id IS NULL;",
+                         *serviceId, student.id);
     }
 }
 

@@ -52,6 +52,14 @@ inline void bindValue(SQLite::Statement &statement, int index, qint64 value)
     statement.bind(index, static_cast<int64_t>(value));
 }
 
+inline void bindValue(SQLite::Statement &statement, int index, const std::optional<qint64> &value)
+{
+    if (value)
+        bindValue(statement, index, *value);
+    else
+        statement.bind(index);
+}
+
 inline void bindValue(SQLite::Statement &statement, int index, int value)
 {
     statement.bind(index, static_cast<int32_t>(value));

@@ -56,9 +56,49 @@ qint64 StoreTest::count(const char *sql)
     return query.getColumn(0).getInt64();
 }
 
+QString StoreTest::dumpAllTables()
+{
+    QString dump;
+    SQLite::Statement tables(raw(), "SELECT name FROM sqlite_master WHERE type = 'table' "
+                                    "ORDER BY name;");
+    while (tables.executeStep()) {
+        const std::string table = tables.getColumn(0).getText();
+        dump += QString::fromStdString("== " + table + "\n");
+        SQLite::Statement rows(raw(), "SELECT * FROM " + table + " ORDER BY rowid;");
+        while (rows.executeStep()) {
+            for (int i = 0; i < rows.getColumnCount(); ++i) {
+                const SQLite::Column column = rows.getColumn(i);
+                dump += column.isNull() ? QStringLiteral("NULL")
+                                        : QString::fromUtf8(column.getText());
+                dump += QLatin1Char('|');
+            }
+            dump += QLatin1Char('\n');
+        }
+    }
+    return dump;
+}
+
+void StoreTest::failWrites(const char *event)
+{
+    exec((std::string("CREATE TRIGGER fail_next BEFORE ") + event
+          + " BEGIN SELECT RAISE(ABORT, 'запись отклонена'); END;")
+             .c_str());
+}
+
 QString utf8(const char *text)
 {
     return QString::fromUtf8(text);
+}
+
+} // namespace kalinor::test
+
+namespace kalinor::test {
+
+StudentDraft studentNamed(const char *name)
+{
+    StudentDraft draft;
+    draft.name = QString::fromUtf8(name);
+    return draft;
 }
 
 } // namespace kalinor::test

@@ -2,6 +2,7 @@
 
 #include "domain/errors.h"
 #include "store/local_tutor_database.h"
+#include "store/stored_time.h"
 #include "support/fixed_clock.h"
 #include "support/printers.h"
 
@@ -33,6 +34,11 @@ protected:
     // The single value of a one-row, one-column query, as text ("" for NULL).
     QString scalar(const char *sql);
     qint64 count(const char *sql);
+    // Every row of every table as text, for comparing the whole file before and after.
+    QString dumpAllTables();
+    // Makes every write of `event` (for example "INSERT ON payments") fail inside SQLite, on
+    // the store's connection too.
+    void failWrites(const char *event);
 
     QTemporaryDir m_dir;
     std::shared_ptr<FixedClock> m_clock;
@@ -43,5 +49,22 @@ private:
 };
 
 QString utf8(const char *text);
+
+// A student draft with only a display name.
+StudentDraft studentNamed(const char *name);
+
+// Runs `operation` and expects it to raise exactly E with the given message.
+template<typename E, typename F>
+void expectError(F &&operation, const char *message)
+{
+    try {
+        operation();
+        ADD_FAILURE() << "no error, expected: " << message;
+    } catch (const E &error) {
+        EXPECT_EQ(error.message(), QString::fromUtf8(message));
+    } catch (const Error &error) {
+        ADD_FAILURE() << "another kind of error: " << error.what() << ", expected: " << message;
+    }
+}
 
 } // namespace kalinor::test

@@ -1,0 +1,270 @@
+// How long loadWorkspace takes on a heavy practice, next to the bare SQLite reading of the same
+// rows, and how much heap one snapshot holds.
+
+#include "heavy_practice.h"
+#include "raw_baseline.h"
+
+#include "store/local_tutor_database.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <exception>
+#include <map>
+#include <optional>
+#include <stdexcept>
+
+namespace kalinor::bench {
+
+namespace {
+
+constexpr int repetitions = 10;
+constexpr double allowedRatio = 3.0;
+
+// The console table as usual, keeping the median real time of each benchmark on the side.
+class MedianReporter : public benchmark::ConsoleReporter
+{
+public:
+    MedianReporter()
+        : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular)
+    {
+    }
+
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median"
+                && run.time_unit == benchmark::kMillisecond)
+                m_medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    // None when the benchmark did not run (filtered out).
+    std::optional<double> medianMs(const std::string &name) const
+    {
+        const auto it = m_medians.find(name);
+        return it == m_medians.end() ? std::nullopt : std::optional(it->second);
+    }
+
+private:
+    std::map<std::string, double> m_medians;
+};
+
+std::size_t heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+double mebibytes(double bytes)
+{
+    return bytes / (1024.0 * 1024.0);
+}
+
+// Loads the file once through a fresh store and checks that loadWorkspace ran exactly the
+// baseline's SELECTs, in the same order, and read back what was written.
+void checkLoad(const QString &path, const HeavyPracticeCounts &counts)
+{
+    std::vector<std::string> texts;
+    QStringList problems;
+    {
+        StatementRecorder recorder;
+        const auto store = LocalTutorDatabase::openAtPath(path, heavyPracticeClock());
+        recorder.take();
+        const TutorWorkspace workspace = store->loadWorkspace();
+        texts = recorder.take();
+        problems = heavyPracticeMismatches(workspace, counts);
+    }
+    const auto queries = workspaceQueries();
+    if (texts.size() != queries.size()) {
+        problems.append(QStringLiteral("loadWorkspace ran %1 statements, the baseline runs %2")
+                            .arg(texts.size())
+                            .arg(queries.size()));
+    }
+    for (std::size_t i = 0; i < std::min(texts.size(), queries.size()); ++i) {
+        if (texts[i] != queries[i].sql) {
+            problems.append(
+                QStringLiteral("statement %1 differs:\n  loadWorkspace: %2\n  baseline: %3")
+                    .arg(i + 1)
+                    .arg(QString::fromStdString(texts[i]), QString::fromUtf8(queries[i].sql)));
+        }
+    }
+    if (!problems.isEmpty())
+        throw std::runtime_error(problems.join(QLatin1Char('\n')).toStdString());
+}
+
+// A planned, unpaid lesson whose student has a package that can take it, so that completing it
+// also charges the package; any planned lesson when there is none.
+QString lessonToComplete(const TutorWorkspace &workspace)
+{
+    const Lesson *fallback = nullptr;
+    for (const Lesson &lesson : workspace.lessons()) {
+        if (lesson.status != LessonStatus::planned || lesson.paymentStatus != PaymentStatus::unpaid
+            || workspace.lessonPaidAmount(lesson.id) != 0)
+            continue;
+        if (!fallback)
+            fallback = &lesson;
+        for (const LessonPackage &package : workspace.packagesForStudent(lesson.studentId)) {
+            if (package.status == LessonPackageStatus::active && package.remainingLessons() > 0
+                && package.validUntil >= lesson.startsAt.date())
+                return lesson.id;
+        }
+    }
+    if (!fallback)
+        throw std::runtime_error("the practice has no planned lesson to complete");
+    return fallback->id;
+}
+
+void registerBenchmarks(LocalTutorDatabase &store, const std::string &path)
+{
+    benchmark::RegisterBenchmark("BM_LoadWorkspace",
+                                 [&store](benchmark::State &state) {
+                                     for (auto _ : state) {
+                                         TutorWorkspace workspace = store.loadWorkspace();
+                                         benchmark::DoNotOptimize(workspace);
+                                     }
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(repetitions)
+        ->ReportAggregatesOnly(true);
+
+    // Start-up: open the file with its migration check, payment repairs and template seeding.
+    benchmark::RegisterBenchmark("BM_OpenStore",
+                                 [path](benchmark::State &state) {
+                                     const QString file = QString::fromStdString(path);
+                                     for (auto _ : state) {
+                                         auto opened =
+                                             LocalTutorDatabase::openAtPath(file, heavyPracticeClock());
+                                         benchmark::DoNotOptimize(opened);
+                                     }
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(repetitions)
+        ->ReportAggregatesOnly(true);
+
+    // One change and the reload that follows it, as every edit on a screen does. The lesson is
+    // put back to planned between iterations, outside the timing.
+    benchmark::RegisterBenchmark("BM_CompleteLessonAndReload",
+                                 [&store](benchmark::State &state) {
+                                     const QString lessonId = lessonToComplete(store.loadWorkspace());
+                                     for (auto _ : state) {
+                                         store.updateLessonStatus(lessonId, LessonStatus::completed);
+                                         TutorWorkspace workspace = store.loadWorkspace();
+                                         benchmark::DoNotOptimize(workspace);
+                                         state.PauseTiming();
+                                         store.updateLessonStatus(lessonId, LessonStatus::planned);
+                                         state.ResumeTiming();
+                                     }
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(repetitions)
+        ->ReportAggregatesOnly(true);
+
+    // The connection stays open across iterations, as the store's does, so both read from a
+    // warm page cache and neither pays for opening the file.
+    benchmark::RegisterBenchmark("BM_RawBaseline",
+                                 [path](benchmark::State &state) {
+                                     const RawConnection connection(path);
+                                     for (auto _ : state) {
+                                         qint64 checksum = scanWorkspaceRaw(connection.get());
+                                         benchmark::DoNotOptimize(checksum);
+                                     }
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(repetitions)
+        ->ReportAggregatesOnly(true);
+}
+
+int run(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+
+    // KALINOR_BENCH_FILE names a new file to keep the practice in; by default it goes into a
+    // temporary folder that is removed at the end.
+    QTemporaryDir folder;
+    QString path = qEnvironmentVariable("KALINOR_BENCH_FILE");
+    if (path.isEmpty()) {
+        if (!folder.isValid())
+            throw std::runtime_error("cannot create a temporary folder");
+        path = folder.filePath(QLatin1StringView(LocalTutorDatabase::fileName));
+    }
+
+    const auto started = std::chrono::steady_clock::now();
+    const HeavyPracticeCounts counts = writeHeavyPractice(path);
+    const std::chrono::duration<double> generation = std::chrono::steady_clock::now() - started;
+    std::printf("Heavy practice: %lld lessons, %lld payments, %lld homeworks, %lld students "
+                "(not deleted); file %.1f MiB, written in %.2f s\n",
+                qint64(counts.lessons), qint64(counts.payments), qint64(counts.homeworks),
+                qint64(counts.students), mebibytes(double(QFileInfo(path).size())),
+                generation.count());
+
+    checkLoad(path, counts);
+    std::printf("loadWorkspace runs the baseline's %zu SELECTs and reads back what was written\n\n",
+                workspaceQueries().size());
+    std::fflush(stdout);
+
+    const auto store = LocalTutorDatabase::openAtPath(path, heavyPracticeClock());
+    registerBenchmarks(*store, path.toStdString());
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    const std::size_t before = heapInUse();
+    std::size_t after = 0;
+    {
+        const TutorWorkspace workspace = store->loadWorkspace();
+        after = heapInUse();
+    }
+
+    const auto loadMs = reporter.medianMs("BM_LoadWorkspace");
+    const auto rawMs = reporter.medianMs("BM_RawBaseline");
+    const auto changeMs = reporter.medianMs("BM_CompleteLessonAndReload");
+    const auto openMs = reporter.medianMs("BM_OpenStore");
+    std::printf("\nTZ=%s\n", std::getenv("TZ"));
+    if (loadMs)
+        std::printf("loadWorkspace median:      %8.2f ms\n", *loadMs);
+    if (rawMs)
+        std::printf("raw sqlite3 median:        %8.2f ms\n", *rawMs);
+    if (loadMs && rawMs) {
+        const double ratio = *loadMs / *rawMs;
+        std::printf("ratio (load / raw):        %8.2f   (allowed: %.1f)%s\n", ratio,
+                    allowedRatio, ratio > allowedRatio ? "  OVER THE LIMIT" : "");
+    }
+    if (openMs)
+        std::printf("open the store:            %8.2f ms\n", *openMs);
+    if (changeMs)
+        std::printf("complete a lesson + reload: %7.2f ms\n", *changeMs);
+    std::printf("snapshot heap (mallinfo2): %8.2f MiB\n",
+                mebibytes(double(after) - double(before)));
+    return 0;
+}
+
+} // namespace
+
+} // namespace kalinor::bench
+
+int main(int argc, char **argv)
+{
+    if (!std::getenv("TZ"))
+        setenv("TZ", "Europe/Moscow", 1);
+    tzset();
+    try {
+        const int status = kalinor::bench::run(argc, argv);
+        benchmark::Shutdown();
+        return status;
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "kalinor_bench_load: %s\n", e.what());
+        return 1;
+    }
+}

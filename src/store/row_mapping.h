@@ -1,0 +1,175 @@
+#pragma once
+
+// Turning result rows into records. Each mapping reads the columns of its SELECT list (the
+// `...Columns` texts below) from left to right.
+
+#include "domain/errors.h"
+#include "domain/tutor_models.h"
+#include "sqlite_support.h"
+#include "stored_time.h"
+
+#include <QHash>
+
+#include <string>
+
+namespace kalinor {
+
+// Reads the columns of the current row left to right, converting each to its field type.
+class RowCursor
+{
+public:
+    RowCursor(const SQLite::Statement &statement, const char *table)
+        : m_statement(statement)
+        , m_table(table)
+    {
+    }
+
+    QString text() { return sql::text(next()); }
+    std::optional<QString> optionalText() { return sql::optionalText(next()); }
+    qint64 integer() { return next().getInt64(); }
+    std::optional<qint64> optionalInteger()
+    {
+        const SQLite::Column column = next();
+        return column.isNull() ? std::nullopt : std::optional<qint64>(column.getInt64());
+    }
+    bool flag() { return integer() == 1; }
+
+    QDateTime moment()
+    {
+        const SQLite::Column column = next();
+        if (const auto parsed = parseStoredDateTime(sql::textView(column)))
+            return *parsed;
+        throw malformedDate(column);
+    }
+
+    QDate date()
+    {
+        const SQLite::Column column = next();
+        if (const auto parsed = parseStoredDate(sql::textView(column)))
+            return *parsed;
+        throw malformedDate(column);
+    }
+
+    // A moment kept as written (UTC); NULL or unreadable text gives none.
+    std::optional<QDateTime> lenientUtcMoment()
+    {
+        const SQLite::Column column = next();
+        if (column.isNull())
+            return std::nullopt;
+        const auto parsed = parseStoredDateTime(sql::textView(column));
+        return parsed ? std::optional(parsed->toUTC()) : std::nullopt;
+    }
+
+    template<typename E>
+    E enumeration()
+    {
+        const SQLite::Column column = next();
+        if (const auto value = enumFromColumn<E>(column))
+            return *value;
+        throw unknownName(column);
+    }
+
+    template<typename E>
+    std::optional<E> optionalEnumeration()
+    {
+        const SQLite::Column column = next();
+        if (column.isNull())
+            return std::nullopt;
+        if (const auto value = enumFromColumn<E>(column))
+            return value;
+        throw unknownName(column);
+    }
+
+    // A price rule stored as pricing_mode, hourly_rate, fixed_price; NULL rates read as 0.
+    std::optional<LessonPriceRule> optionalPriceRule()
+    {
+        const auto mode = optionalEnumeration<LessonPricingMode>();
+        const qint64 hourly = optionalInteger().value_or(0);
+        const qint64 fixed = optionalInteger().value_or(0);
+        if (!mode)
+            return std::nullopt;
+        return LessonPriceRule{*mode, *mode == LessonPricingMode::hourly ? hourly : fixed};
+    }
+
+    LessonPriceRule priceRule()
+    {
+        const int modeColumn = m_index;
+        if (auto rule = optionalPriceRule())
+            return *rule;
+        throw FormatError(QStringLiteral("Пустое значение в столбце %1.%2")
+                              .arg(QLatin1StringView(m_table),
+                                   QString::fromUtf8(m_statement.getColumnName(modeColumn))));
+    }
+
+    // A discount stored as discount_type, discount_value; a NULL type is no discount.
+    std::optional<LessonDiscount> discount()
+    {
+        const auto type = optionalEnumeration<LessonDiscountType>();
+        const qint64 value = integer();
+        if (!type)
+            return std::nullopt;
+        return LessonDiscount{*type, value};
+    }
+
+private:
+    SQLite::Column next() { return m_statement.getColumn(m_index++); }
+
+    template<typename E>
+    static std::optional<E> enumFromColumn(const SQLite::Column &column)
+    {
+        const auto name = sql::textView(column);
+        return fromStoredName<E>(QUtf8StringView(name.data(), qsizetype(name.size())));
+    }
+
+    QString columnName(const SQLite::Column &column) const
+    {
+        return QLatin1StringView(m_table) + QLatin1Char('.') + QString::fromUtf8(column.getName());
+    }
+
+    FormatError malformedDate(const SQLite::Column &column) const
+    {
+        return FormatError(QStringLiteral("Неверная дата «%1» в столбце %2")
+                               .arg(sql::text(column), columnName(column)));
+    }
+
+    FormatError unknownName(const SQLite::Column &column) const
+    {
+        return FormatError(QStringLiteral("Неизвестное значение «%1» в столбце %2")
+                               .arg(sql::text(column), columnName(column)));
+    }
+
+    const SQLite::Statement &m_statement;
+    const char *m_table;
+    int m_index = 0;
+};
+
+// "SELECT columns FROM table tail;"
+std::string selectFrom(const char *table, const char *columns, const char *tail);
+
+extern const char *const studentColumns;
+extern const char *const lessonColumns;
+extern const char *const homeworkColumns;
+extern const char *const paymentColumns;
+extern const char *const expenseColumns;
+extern const char *const lessonPackageColumns;
+extern const char *const reminderColumns;
+extern const char *const messageTemplateColumns;
+extern const char *const teachingServiceColumns;
+extern const char *const studentServiceColumns;
+extern const char *const lessonSeriesColumns;
+extern const char *const lessonSeriesSlotColumns;
+
+Student studentFromRow(RowCursor &row, const QHash<QString, qint64> &balances);
+Lesson lessonFromRow(RowCursor &row);
+Homework homeworkFromRow(RowCursor &row);
+Payment paymentFromRow(RowCursor &row);
+Expense expenseFromRow(RowCursor &row);
+LessonPackage lessonPackageFromRow(RowCursor &row);
+Reminder reminderFromRow(RowCursor &row);
+MessageTemplate messageTemplateFromRow(RowCursor &row);
+TeachingService teachingServiceFromRow(RowCursor &row);
+StudentService studentServiceFromRow(RowCursor &row);
+LessonSeries lessonSeriesFromRow(RowCursor &row);
+LessonSeriesSlot lessonSeriesSlotFromRow(RowCursor &row);
+
+} // namespace kalinor
