@@ -24,8 +24,7 @@ class FixedClock final : public Clock
 public:
     explicit FixedClock(qint64 microseconds)
         : m_micros(microseconds)
-    {
-    }
+    { }
     qint64 nowMicroseconds() const override { return m_micros; }
 
 private:
@@ -33,8 +32,7 @@ private:
 };
 
 // A stored enumeration name; the names are literals, so the pointer is NUL-terminated.
-template<typename E>
-const char *named(E value)
+template<typename E> const char *named(E value)
 {
     return storedNameView(value).data();
 }
@@ -54,8 +52,7 @@ std::optional<std::string> instant(const std::optional<qint64> &ms)
     return instantIf(ms.has_value(), ms.value_or(0));
 }
 
-template<typename Row>
-const std::string *idAt(const std::vector<Row> &rows, int index)
+template<typename Row> const std::string *idAt(const std::vector<Row> &rows, int index)
 {
     return index < 0 ? nullptr : &rows[std::size_t(index)].id;
 }
@@ -87,11 +84,9 @@ public:
     RowInserter(SQLite::Database &db, const char *query)
         : m_statement(db, query)
         , m_parameters(std::count(query, query + std::char_traits<char>::length(query), '?'))
-    {
-    }
+    { }
 
-    template<typename... Values>
-    void operator()(const Values &...values)
+    template<typename... Values> void operator()(const Values &...values)
     {
         if (sizeof...(values) != std::size_t(m_parameters))
             throw std::logic_error("wrong number of values for: " + m_statement.getQuery());
@@ -122,8 +117,7 @@ private:
         else
             m_statement.bind(index);
     }
-    template<typename T>
-    void bind(int index, const std::optional<T> &value)
+    template<typename T> void bind(int index, const std::optional<T> &value)
     {
         if (value)
             bind(index, *value);
@@ -137,10 +131,11 @@ private:
 
 void writeCatalogue(SQLite::Database &db, const PracticePlan &plan)
 {
-    RowInserter service(db, "INSERT INTO services (id, name, normalized_name, "
-                            "default_duration_minutes, pricing_mode, hourly_rate, fixed_price, "
-                            "is_archived, created_at, updated_at) "
-                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?);");
+    RowInserter service(db,
+                        "INSERT INTO services (id, name, normalized_name, "
+                        "default_duration_minutes, pricing_mode, hourly_rate, fixed_price, "
+                        "is_archived, created_at, updated_at) "
+                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?);");
     for (const PlannedService &s : plan.services) {
         service(s.id, s.name, s.normalizedName, s.durationMinutes, named(s.rule.mode),
                 hourlyRate(s.rule), fixedPrice(s.rule), s.archived, instant(s.createdMs),
@@ -148,18 +143,21 @@ void writeCatalogue(SQLite::Database &db, const PracticePlan &plan)
     }
 
     RowInserter student(
-        db, "INSERT INTO students (id, name, last_name, first_name, middle_name, contact, subject, "
-            "default_price, status, balance, note, contact_person_name, contact_person_last_name, "
-            "contact_person_first_name, contact_person_middle_name, contact_person_role, "
-            "contact_person_phone, contract_party, created_at, updated_at, is_archived, "
-            "archived_at) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);");
+        db,
+        "INSERT INTO students (id, name, last_name, first_name, middle_name, contact, subject, "
+        "default_price, status, balance, note, contact_person_name, contact_person_last_name, "
+        "contact_person_first_name, contact_person_middle_name, contact_person_role, "
+        "contact_person_phone, contract_party, created_at, updated_at, is_archived, "
+        "archived_at) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);");
     for (const PlannedStudent &s : plan.students) {
         // As the student dialog stores it: the subject names the student's first service, so
         // every start maps it onto the existing catalogue entry.
         const std::string subject = s.studentServices.empty()
             ? std::string()
-            : plan.services[std::size_t(plan.studentServices[std::size_t(s.studentServices.front())].service)]
+            : plan
+                  .services[std::size_t(
+                      plan.studentServices[std::size_t(s.studentServices.front())].service)]
                   .name;
         student(s.id, s.fullName(), s.lastName, s.firstName, s.middleName, s.contact, subject,
                 s.defaultPrice, named(s.status), s.note, s.guardianFullName(), s.guardianLastName,
@@ -168,9 +166,10 @@ void writeCatalogue(SQLite::Database &db, const PracticePlan &plan)
                 s.archivedMs.has_value(), instant(s.archivedMs));
     }
 
-    RowInserter link(db, "INSERT INTO student_services (id, student_id, service_id, pricing_mode, "
-                         "hourly_rate, fixed_price, discount_type, discount_value, created_at, "
-                         "updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?);");
+    RowInserter link(db,
+                     "INSERT INTO student_services (id, student_id, service_id, pricing_mode, "
+                     "hourly_rate, fixed_price, discount_type, discount_value, created_at, "
+                     "updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?);");
     for (const PlannedStudentService &s : plan.studentServices) {
         const auto rate = [&](LessonPricingMode mode) {
             return s.rule && s.rule->mode == mode ? std::optional(s.rule->amount) : std::nullopt;
@@ -181,12 +180,14 @@ void writeCatalogue(SQLite::Database &db, const PracticePlan &plan)
              instant(s.createdMs), instant(s.createdMs));
     }
 
-    RowInserter series(db, "INSERT INTO lesson_series (id, student_id, service_id, starts_on, "
-                           "ends_on, duration_minutes, topic, pricing_mode, hourly_rate, "
-                           "fixed_price, discount_type, discount_value, is_archived, created_at, "
-                           "updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);");
-    RowInserter slot(db, "INSERT INTO lesson_series_slots (id, series_id, weekday, minute_of_day) "
-                         "VALUES (?, ?, ?, ?);");
+    RowInserter series(db,
+                       "INSERT INTO lesson_series (id, student_id, service_id, starts_on, "
+                       "ends_on, duration_minutes, topic, pricing_mode, hourly_rate, "
+                       "fixed_price, discount_type, discount_value, is_archived, created_at, "
+                       "updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);");
+    RowInserter slot(db,
+                     "INSERT INTO lesson_series_slots (id, series_id, weekday, minute_of_day) "
+                     "VALUES (?, ?, ?, ?);");
     for (const PlannedSeries &s : plan.series) {
         series(s.id, *idAt(plan.students, s.student), *idAt(plan.services, s.service),
                calendarDateText(s.firstDay), calendarDateText(s.lastDay), s.durationMinutes,
@@ -200,20 +201,22 @@ void writeCatalogue(SQLite::Database &db, const PracticePlan &plan)
 
 void writeLessons(SQLite::Database &db, const PracticePlan &plan)
 {
-    RowInserter package(db, "INSERT INTO lesson_packages (id, student_id, title, total_lessons, "
-                            "used_lessons, price, paid_at, valid_until, status, created_at, "
-                            "updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);");
+    RowInserter package(db,
+                        "INSERT INTO lesson_packages (id, student_id, title, total_lessons, "
+                        "used_lessons, price, paid_at, valid_until, status, created_at, "
+                        "updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);");
     for (const PlannedPackage &p : plan.packages) {
         package(p.id, *idAt(plan.students, p.student), p.title, p.totalLessons, p.usedLessons,
                 p.price, instant(p.paidMs), calendarDateText(p.validUntilDay), named(p.status),
                 instant(p.paidMs), instant(p.paidMs));
     }
 
-    RowInserter lesson(db, "INSERT INTO lessons (id, student_id, starts_at, duration_minutes, "
-                           "topic, status, price, payment_status, package_id, is_deleted, "
-                           "deleted_at, created_at, updated_at, service_id, series_id, "
-                           "series_slot_id, base_price, discount_type, discount_value) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);");
+    RowInserter lesson(db,
+                       "INSERT INTO lessons (id, student_id, starts_at, duration_minutes, "
+                       "topic, status, price, payment_status, package_id, is_deleted, "
+                       "deleted_at, created_at, updated_at, service_id, series_id, "
+                       "series_slot_id, base_price, discount_type, discount_value) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);");
     for (const PlannedLesson &l : plan.lessons) {
         const std::string *slotId = l.series < 0
             ? nullptr
@@ -229,10 +232,11 @@ void writeLessons(SQLite::Database &db, const PracticePlan &plan)
 
 void writeMoney(SQLite::Database &db, const PracticePlan &plan)
 {
-    RowInserter payment(db, "INSERT INTO payments (id, student_id, amount, paid_at, purpose, "
-                            "status, provider, provider_payment_id, lesson_id, package_id, "
-                            "is_deleted, deleted_at, created_at, updated_at, payer_type) "
-                            "VALUES (?, ?, ?, ?, ?, ?, ?, NULL, ?, ?, ?, ?, ?, ?, ?);");
+    RowInserter payment(db,
+                        "INSERT INTO payments (id, student_id, amount, paid_at, purpose, "
+                        "status, provider, provider_payment_id, lesson_id, package_id, "
+                        "is_deleted, deleted_at, created_at, updated_at, payer_type) "
+                        "VALUES (?, ?, ?, ?, ?, ?, ?, NULL, ?, ?, ?, ?, ?, ?, ?);");
     for (const PlannedPayment &p : plan.payments) {
         const qint64 deletedMs = p.paidMs + msPerDay;
         payment(p.id, *idAt(plan.students, p.student), p.amount, instant(p.paidMs),
@@ -242,9 +246,10 @@ void writeMoney(SQLite::Database &db, const PracticePlan &plan)
                 instant(p.deleted ? deletedMs : p.paidMs), named(p.payerType));
     }
 
-    RowInserter expense(db, "INSERT INTO expenses (id, amount, spent_at, category, comment, "
-                            "is_deleted, deleted_at, created_at, updated_at) "
-                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?);");
+    RowInserter expense(db,
+                        "INSERT INTO expenses (id, amount, spent_at, category, comment, "
+                        "is_deleted, deleted_at, created_at, updated_at) "
+                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?);");
     for (const PlannedExpense &e : plan.expenses) {
         const qint64 updatedMs = e.spentMs + (e.deleted ? msPerDay : 0);
         expense(e.id, e.amount, instant(e.spentMs), e.category, e.comment, e.deleted,
@@ -257,15 +262,15 @@ void writeMoney(SQLite::Database &db, const PracticePlan &plan)
     setting("tax_regime", named(tax.regime), settingsMs);
     setting("tax_annual_income_limit", std::to_string(tax.annualIncomeLimit), settingsMs);
     setting("tax_individual_rate_bp", std::to_string(tax.individualRateBasisPoints), settingsMs);
-    setting("tax_legal_entity_rate_bp", std::to_string(tax.legalEntityRateBasisPoints),
-            settingsMs);
+    setting("tax_legal_entity_rate_bp", std::to_string(tax.legalEntityRateBasisPoints), settingsMs);
 }
 
 void writeNotes(SQLite::Database &db, const PracticePlan &plan)
 {
-    RowInserter homework(db, "INSERT INTO homeworks (id, student_id, text, due_date, status, "
-                             "is_deleted, deleted_at, created_at, updated_at) "
-                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?);");
+    RowInserter homework(db,
+                         "INSERT INTO homeworks (id, student_id, text, due_date, status, "
+                         "is_deleted, deleted_at, created_at, updated_at) "
+                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?);");
     for (const PlannedHomework &h : plan.homeworks) {
         const qint64 updatedMs = h.createdMs + (h.deleted ? msPerDay : 0);
         homework(h.id, *idAt(plan.students, h.student), h.text, calendarDateText(h.dueDay),
@@ -273,16 +278,16 @@ void writeNotes(SQLite::Database &db, const PracticePlan &plan)
                  instant(updatedMs));
     }
 
-    RowInserter reminder(db, "INSERT INTO reminders (id, title, due_label, is_done, is_deleted, "
-                             "deleted_at, created_at) VALUES (?, ?, ?, ?, ?, ?, ?);");
+    RowInserter reminder(db,
+                         "INSERT INTO reminders (id, title, due_label, is_done, is_deleted, "
+                         "deleted_at, created_at) VALUES (?, ?, ?, ?, ?, ?, ?);");
     for (const PlannedReminder &r : plan.reminders) {
         reminder(r.id, r.title, r.dueLabel, r.done, r.deleted,
                  instantIf(r.deleted, r.createdMs + msPerDay), instant(r.createdMs));
     }
 }
 
-template<typename Row>
-qsizetype kept(const std::vector<Row> &rows)
+template<typename Row> qsizetype kept(const std::vector<Row> &rows)
 {
     return qsizetype(
         std::count_if(rows.begin(), rows.end(), [](const Row &row) { return !row.deleted; }));

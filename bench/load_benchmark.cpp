@@ -36,8 +36,7 @@ class MedianReporter : public benchmark::ConsoleReporter
 public:
     MedianReporter()
         : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular)
-    {
-    }
+    { }
 
     void ReportRuns(const std::vector<Run> &runs) override
     {
@@ -143,8 +142,8 @@ void registerBenchmarks(LocalTutorDatabase &store, const std::string &path)
                                  [path](benchmark::State &state) {
                                      const QString file = QString::fromStdString(path);
                                      for (auto _ : state) {
-                                         auto opened =
-                                             LocalTutorDatabase::openAtPath(file, heavyPracticeClock());
+                                         auto opened = LocalTutorDatabase::openAtPath(
+                                             file, heavyPracticeClock());
                                          benchmark::DoNotOptimize(opened);
                                      }
                                  })
@@ -154,18 +153,19 @@ void registerBenchmarks(LocalTutorDatabase &store, const std::string &path)
 
     // One change and the reload that follows it, as every edit on a screen does. The lesson is
     // put back to planned between iterations, outside the timing.
-    benchmark::RegisterBenchmark("BM_CompleteLessonAndReload",
-                                 [&store](benchmark::State &state) {
-                                     const QString lessonId = lessonToComplete(store.loadWorkspace());
-                                     for (auto _ : state) {
-                                         store.updateLessonStatus(lessonId, LessonStatus::completed);
-                                         TutorWorkspace workspace = store.loadWorkspace();
-                                         benchmark::DoNotOptimize(workspace);
-                                         state.PauseTiming();
-                                         store.updateLessonStatus(lessonId, LessonStatus::planned);
-                                         state.ResumeTiming();
-                                     }
-                                 })
+    benchmark::RegisterBenchmark(
+        "BM_CompleteLessonAndReload",
+        [&store](benchmark::State &state) {
+            const QString lessonId = lessonToComplete(store.loadWorkspace());
+            for (auto _ : state) {
+                store.updateLessonStatus(lessonId, LessonStatus::completed);
+                TutorWorkspace workspace = store.loadWorkspace();
+                benchmark::DoNotOptimize(workspace);
+                state.PauseTiming();
+                store.updateLessonStatus(lessonId, LessonStatus::planned);
+                state.ResumeTiming();
+            }
+        })
         ->Unit(benchmark::kMillisecond)
         ->Repetitions(repetitions)
         ->ReportAggregatesOnly(true);
@@ -238,8 +238,8 @@ int run(int argc, char **argv)
         std::printf("raw sqlite3 median:        %8.2f ms\n", *rawMs);
     if (loadMs && rawMs) {
         const double ratio = *loadMs / *rawMs;
-        std::printf("ratio (load / raw):        %8.2f   (allowed: %.1f)%s\n", ratio,
-                    allowedRatio, ratio > allowedRatio ? "  OVER THE LIMIT" : "");
+        std::printf("ratio (load / raw):        %8.2f   (allowed: %.1f)%s\n", ratio, allowedRatio,
+                    ratio > allowedRatio ? "  OVER THE LIMIT" : "");
     }
     if (openMs)
         std::printf("open the store:            %8.2f ms\n", *openMs);

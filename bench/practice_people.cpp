@@ -78,8 +78,8 @@ void describePerson(PlannedStudent &student, Dice &dice, int number)
     student.firstName = firstName(dice, female);
     if (dice.chance(0.85))
         student.middleName = patronymic(dice, female);
-    student.contact
-        = dice.chance(0.8) ? phoneNumber(dice) : "tg: @learner" + std::to_string(1000 + number);
+    student.contact =
+        dice.chance(0.8) ? phoneNumber(dice) : "tg: @learner" + std::to_string(1000 + number);
     if (dice.chance(0.7))
         addGuardian(student, dice, surname);
     if (dice.chance(0.3))

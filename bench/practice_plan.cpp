@@ -33,9 +33,9 @@ constexpr int firstDay = epochDay(2018, 1, 1);
 constexpr int lastDay = epochDay(2025, 12, 31);
 constexpr int today = epochDay(2025, 10, 1);
 
-constexpr std::array packageSizes{4, 8, 8, 10, 12};
-constexpr std::array serviceDurations{45, 60, 60, 90};
-constexpr std::array homeworkDelays{2, 3, 5, 7};
+constexpr std::array packageSizes {4, 8, 8, 10, 12};
+constexpr std::array serviceDurations {45, 60, 60, 90};
+constexpr std::array homeworkDelays {2, 3, 5, 7};
 
 // The practice keeps a Moscow wall clock, which stays at UTC+3 all through these years.
 constexpr qint64 moscowOffsetMs = 180 * msPerMinute;
@@ -84,8 +84,8 @@ private:
             PlannedService service;
             service.name = std::string(m_words.subjects[std::size_t(i) / m_words.levels.size()])
                 + " — " + std::string(m_words.levels[std::size_t(i) % m_words.levels.size()]);
-            service.normalizedName
-                = normalizeServiceName(QString::fromStdString(service.name)).toStdString();
+            service.normalizedName =
+                normalizeServiceName(QString::fromStdString(service.name)).toStdString();
             service.durationMinutes = m_dice.pick(serviceDurations);
             service.rule = randomRule();
             service.archived = i % archivedServiceEvery == archivedServiceEvery - 1;
@@ -100,13 +100,13 @@ private:
         for (int i = 0; i < studentCount; ++i) {
             PlannedStudent student;
             describePerson(student, m_dice, i);
-            student.payerType = m_dice.chance(0.08) ? PaymentPayerType::legalEntity
-                                                    : PaymentPayerType::individual;
+            student.payerType =
+                m_dice.chance(0.08) ? PaymentPayerType::legalEntity : PaymentPayerType::individual;
             student.defaultPrice = m_dice.between(10, 35) * 100;
             student.lessonsPerWeek = m_dice.between(1, 3);
             setSpan(student, i);
-            student.createdMs
-                = moscowMoment(student.firstDay - m_dice.between(0, 10), minuteOfWorkday());
+            student.createdMs =
+                moscowMoment(student.firstDay - m_dice.between(0, 10), minuteOfWorkday());
             student.updatedMs = student.archivedMs.value_or(moscowMoment(
                 m_dice.between(student.firstDay, std::min(student.lastDay, today - 1)), 600));
             student.id = m_ids.next("student", student.createdMs);
@@ -120,8 +120,8 @@ private:
             student.status = StudentStatus::archived;
             student.firstDay = m_dice.between(firstDay, today - 400);
             student.lastDay = std::min(student.firstDay + m_dice.between(120, 900), today - 30);
-            student.archivedMs = moscowMoment(student.lastDay + m_dice.between(1, 20),
-                                              minuteOfWorkday());
+            student.archivedMs =
+                moscowMoment(student.lastDay + m_dice.between(1, 20), minuteOfWorkday());
         } else if (index % archivedEvery == 3) {
             student.status = StudentStatus::paused;
             student.firstDay = m_dice.between(firstDay, today - 400);
@@ -149,8 +149,7 @@ private:
                     link.rule = randomRule();
                 if (m_dice.chance(0.15))
                     link.discount = randomDiscount();
-                link.createdMs
-                    = m_plan.students[s].createdMs + m_dice.between(1, 60) * msPerMinute;
+                link.createdMs = m_plan.students[s].createdMs + m_dice.between(1, 60) * msPerMinute;
                 link.id = m_ids.next("student-service", link.createdMs);
                 m_plan.students[s].studentServices.push_back(int(m_plan.studentServices.size()));
                 m_plan.studentServices.push_back(std::move(link));
@@ -172,29 +171,29 @@ private:
         for (std::size_t k = 0; k < std::size_t(seriesCount); ++k) {
             const int s = candidates[k % candidates.size()];
             const PlannedStudent &student = m_plan.students[std::size_t(s)];
-            const PlannedStudentService &link = m_plan.studentServices[std::size_t(
-                student.studentServices[k / candidates.size()])];
+            const PlannedStudentService &link =
+                m_plan.studentServices[std::size_t(student.studentServices[k / candidates.size()])];
             PlannedSeries series;
             series.student = s;
             series.service = link.service;
             series.firstDay = m_dice.between(student.firstDay, student.lastDay - 120);
-            series.lastDay
-                = std::min(series.firstDay + m_dice.between(8, 40) * 7 - 1, student.lastDay);
+            series.lastDay =
+                std::min(series.firstDay + m_dice.between(8, 40) * 7 - 1, student.lastDay);
             series.durationMinutes = m_plan.services[std::size_t(link.service)].durationMinutes;
             series.topic = m_dice.pick(m_words.seriesTopics);
             series.rule = effectiveRule(link);
             series.discount = link.discount;
             series.archived = series.lastDay < today && m_dice.chance(0.8);
-            series.createdMs
-                = moscowMoment(series.firstDay - m_dice.between(1, 7), minuteOfWorkday());
+            series.createdMs =
+                moscowMoment(series.firstDay - m_dice.between(1, 7), minuteOfWorkday());
             series.id = m_ids.next("lesson-series", series.createdMs);
 
-            std::vector<int> weekdays{1, 2, 3, 4, 5, 6, 7};
+            std::vector<int> weekdays {1, 2, 3, 4, 5, 6, 7};
             m_dice.shuffle(weekdays);
             const int slotCount = m_dice.between(1, 3);
             for (int j = 0; j < slotCount; ++j) {
                 series.timeSlots.push_back({m_ids.next("lesson-series-slot", series.createdMs),
-                                        weekdays[std::size_t(j)], m_dice.between(16, 40) * 30});
+                                            weekdays[std::size_t(j)], m_dice.between(16, 40) * 30});
             }
             m_plan.series.push_back(std::move(series));
         }
@@ -208,11 +207,11 @@ private:
                 for (std::size_t j = 0; j < series.timeSlots.size(); ++j) {
                     if (isoWeekday(day) != series.timeSlots[j].weekday)
                         continue;
-                    const std::string_view topic
-                        = m_dice.chance(0.5) ? series.topic : m_dice.pick(m_words.lessonTopics);
+                    const std::string_view topic =
+                        m_dice.chance(0.5) ? series.topic : m_dice.pick(m_words.lessonTopics);
                     addLesson(series.student, day, series.timeSlots[j].minuteOfDay, series.service,
-                              series.durationMinutes, series.rule, series.discount, topic,
-                              int(r), int(j));
+                              series.durationMinutes, series.rule, series.discount, topic, int(r),
+                              int(j));
                 }
             }
         }
@@ -225,10 +224,9 @@ private:
         while (m_plan.lessons.size() < lessonCount)
             addOneOffLesson(int(students.draw(m_dice)));
 
-        std::stable_sort(m_plan.lessons.begin(), m_plan.lessons.end(),
-                         [](const PlannedLesson &a, const PlannedLesson &b) {
-                             return a.startsMs < b.startsMs;
-                         });
+        std::stable_sort(
+            m_plan.lessons.begin(), m_plan.lessons.end(),
+            [](const PlannedLesson &a, const PlannedLesson &b) { return a.startsMs < b.startsMs; });
         for (PlannedLesson &lesson : m_plan.lessons)
             lesson.id = m_ids.next("lesson", lesson.createdMs);
     }
@@ -238,11 +236,11 @@ private:
         const PlannedStudent &student = m_plan.students[std::size_t(s)];
         const int day = m_dice.between(student.firstDay, student.lastDay);
         const int minute = m_dice.between(16, 41) * 30;
-        const std::string_view topic
-            = m_dice.chance(0.25) ? std::string_view() : m_dice.pick(m_words.lessonTopics);
+        const std::string_view topic =
+            m_dice.chance(0.25) ? std::string_view() : m_dice.pick(m_words.lessonTopics);
         if (m_dice.chance(0.85)) {
-            const PlannedStudentService &link
-                = m_plan.studentServices[std::size_t(m_dice.pick(student.studentServices))];
+            const PlannedStudentService &link =
+                m_plan.studentServices[std::size_t(m_dice.pick(student.studentServices))];
             std::optional<LessonDiscount> discount = link.discount;
             if (!discount && m_dice.chance(0.03))
                 discount = randomDiscount();
@@ -250,8 +248,8 @@ private:
                       m_plan.services[std::size_t(link.service)].durationMinutes,
                       effectiveRule(link), discount, topic, -1, -1);
         } else {
-            const std::optional<LessonDiscount> discount
-                = m_dice.chance(0.03) ? std::optional(randomDiscount()) : std::nullopt;
+            const std::optional<LessonDiscount> discount =
+                m_dice.chance(0.03) ? std::optional(randomDiscount()) : std::nullopt;
             addLesson(s, day, minute, -1, 60,
                       {LessonPricingMode::fixed, m_plan.students[std::size_t(s)].defaultPrice},
                       discount, topic, -1, -1);
@@ -308,8 +306,8 @@ private:
             PlannedPackage package;
             package.student = candidates[weights.draw(m_dice)];
             const PlannedStudent &student = m_plan.students[std::size_t(package.student)];
-            const int paidDay = m_dice.between(student.firstDay,
-                                               std::min(student.lastDay, today - 1) - 30);
+            const int paidDay =
+                m_dice.between(student.firstDay, std::min(student.lastDay, today - 1) - 30);
             package.paidMs = moscowMoment(paidDay, minuteOfWorkday());
             package.validUntilDay = paidDay + m_dice.between(60, 120);
             package.totalLessons = m_dice.pick(packageSizes);
@@ -318,10 +316,9 @@ private:
                 + (package.totalLessons == 4 ? " занятия" : " занятий");
             m_plan.packages.push_back(std::move(package));
         }
-        std::stable_sort(m_plan.packages.begin(), m_plan.packages.end(),
-                         [](const PlannedPackage &a, const PlannedPackage &b) {
-                             return a.paidMs < b.paidMs;
-                         });
+        std::stable_sort(
+            m_plan.packages.begin(), m_plan.packages.end(),
+            [](const PlannedPackage &a, const PlannedPackage &b) { return a.paidMs < b.paidMs; });
 
         std::vector<std::vector<int>> lessonsOf(m_plan.students.size());
         for (std::size_t l = 0; l < m_plan.lessons.size(); ++l)
@@ -361,8 +358,8 @@ private:
             payForLesson(int(l));
         for (std::size_t p = 0; p < m_plan.packages.size(); ++p) {
             const PlannedPackage &package = m_plan.packages[p];
-            addPayment(package.student, package.price, package.paidMs, PaymentPurpose::package,
-                       -1, int(p));
+            addPayment(package.student, package.price, package.paidMs, PaymentPurpose::package, -1,
+                       int(p));
         }
         if (m_plan.payments.size() + minimumPrepayments > paymentCount)
             throw std::logic_error("lesson payments leave too few prepayments");
@@ -374,10 +371,9 @@ private:
                        PaymentPurpose::prepayment, -1, -1);
             m_plan.payments.back().deleted = m_dice.chance(0.01);
         }
-        std::stable_sort(m_plan.payments.begin(), m_plan.payments.end(),
-                         [](const PlannedPayment &a, const PlannedPayment &b) {
-                             return a.paidMs < b.paidMs;
-                         });
+        std::stable_sort(
+            m_plan.payments.begin(), m_plan.payments.end(),
+            [](const PlannedPayment &a, const PlannedPayment &b) { return a.paidMs < b.paidMs; });
         for (PlannedPayment &payment : m_plan.payments)
             payment.id = m_ids.next("payment", payment.paidMs);
     }
@@ -390,9 +386,9 @@ private:
         if (lesson.deleted || lesson.package >= 0)
             return;
         if (lesson.status == LessonStatus::completed) {
-            const qint64 paidMs
-                = std::min(lesson.startsMs + m_dice.between(0, 72 * 60) * msPerMinute,
-                           m_plan.nowMs - 60 * msPerMinute);
+            const qint64 paidMs =
+                std::min(lesson.startsMs + m_dice.between(0, 72 * 60) * msPerMinute,
+                         m_plan.nowMs - 60 * msPerMinute);
             if (m_dice.chance(0.82)) {
                 lesson.paymentStatus = PaymentStatus::paid;
                 if (m_dice.chance(0.07)) {
@@ -472,10 +468,9 @@ private:
             expense.deleted = m_dice.chance(0.01);
             m_plan.expenses.push_back(expense);
         }
-        std::stable_sort(m_plan.expenses.begin(), m_plan.expenses.end(),
-                         [](const PlannedExpense &a, const PlannedExpense &b) {
-                             return a.spentMs < b.spentMs;
-                         });
+        std::stable_sort(
+            m_plan.expenses.begin(), m_plan.expenses.end(),
+            [](const PlannedExpense &a, const PlannedExpense &b) { return a.spentMs < b.spentMs; });
         for (PlannedExpense &expense : m_plan.expenses)
             expense.id = m_ids.next("expense", expense.spentMs);
     }

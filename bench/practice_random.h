@@ -20,25 +20,19 @@ class Dice
 public:
     explicit Dice(std::uint64_t seed)
         : m_engine(seed)
-    {
-    }
+    { }
 
     // A whole number in [low, high].
-    int between(int low, int high)
-    {
-        return low + int(m_engine() % std::uint64_t(high - low + 1));
-    }
+    int between(int low, int high) { return low + int(m_engine() % std::uint64_t(high - low + 1)); }
     bool chance(double probability) { return double(m_engine() >> 11) * 0x1.0p-53 < probability; }
     std::size_t index(std::size_t size) { return std::size_t(m_engine() % size); }
 
-    template<typename Items>
-    auto pick(const Items &items) -> decltype(items[0])
+    template<typename Items> auto pick(const Items &items) -> decltype(items[0])
     {
         return items[index(std::size(items))];
     }
 
-    template<typename T>
-    void shuffle(std::vector<T> &items)
+    template<typename T> void shuffle(std::vector<T> &items)
     {
         for (std::size_t i = items.size(); i > 1; --i)
             std::swap(items[i - 1], items[index(i)]);

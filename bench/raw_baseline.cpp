@@ -12,73 +12,61 @@ namespace kalinor::bench {
 namespace {
 
 // Copied from the store's workspace loading; the bench checks at start that they still match.
-constexpr std::array queries{
-    WorkspaceQuery{
-        "SELECT student_id, COALESCE(SUM(price), 0) FROM lessons "
-        "WHERE status = 'completed' AND is_deleted = 0 GROUP BY student_id;",
-        "TI"},
-    WorkspaceQuery{
-        "SELECT student_id, COALESCE(SUM(amount), 0) FROM payments "
-        "WHERE status = 'paid' AND is_deleted = 0 GROUP BY student_id;",
-        "TI"},
-    WorkspaceQuery{
-        "SELECT key, value FROM app_settings;",
-        "TT"},
-    WorkspaceQuery{
-        "SELECT id, name, contact, subject, default_price, status, note, last_name, "
-        "first_name, middle_name, contact_person_name, contact_person_last_name, "
-        "contact_person_first_name, contact_person_middle_name, contact_person_role, "
-        "contact_person_phone, contract_party, is_archived, archived_at "
-        "FROM students ORDER BY name COLLATE NOCASE;",
-        "TTTTITTTTTTTTTTTTIT"},
-    WorkspaceQuery{
+constexpr std::array queries {
+    WorkspaceQuery {"SELECT student_id, COALESCE(SUM(price), 0) FROM lessons "
+                    "WHERE status = 'completed' AND is_deleted = 0 GROUP BY student_id;",
+                    "TI"},
+    WorkspaceQuery {"SELECT student_id, COALESCE(SUM(amount), 0) FROM payments "
+                    "WHERE status = 'paid' AND is_deleted = 0 GROUP BY student_id;",
+                    "TI"},
+    WorkspaceQuery {"SELECT key, value FROM app_settings;", "TT"},
+    WorkspaceQuery {"SELECT id, name, contact, subject, default_price, status, note, last_name, "
+                    "first_name, middle_name, contact_person_name, contact_person_last_name, "
+                    "contact_person_first_name, contact_person_middle_name, contact_person_role, "
+                    "contact_person_phone, contract_party, is_archived, archived_at "
+                    "FROM students ORDER BY name COLLATE NOCASE;",
+                    "TTTTITTTTTTTTTTTTIT"},
+    WorkspaceQuery {
         "SELECT id, student_id, starts_at, duration_minutes, topic, status, price, "
         "payment_status, package_id, service_id, series_id, series_slot_id, base_price, "
         "discount_type, discount_value FROM lessons WHERE is_deleted = 0 "
         "ORDER BY starts_at ASC;",
         "TTTITTITTTTTITI"},
-    WorkspaceQuery{
-        "SELECT id, student_id, text, due_date, status FROM homeworks "
-        "WHERE is_deleted = 0 ORDER BY due_date ASC;",
-        "TTTTT"},
-    WorkspaceQuery{
+    WorkspaceQuery {"SELECT id, student_id, text, due_date, status FROM homeworks "
+                    "WHERE is_deleted = 0 ORDER BY due_date ASC;",
+                    "TTTTT"},
+    WorkspaceQuery {
         "SELECT id, student_id, amount, paid_at, purpose, payer_type, status, provider, "
         "provider_payment_id, lesson_id, package_id FROM payments WHERE is_deleted = 0 "
         "ORDER BY paid_at DESC;",
         "TTITTTTTTTT"},
-    WorkspaceQuery{
+    WorkspaceQuery {
         "SELECT id, amount, spent_at, category, comment FROM expenses WHERE is_deleted = 0 "
         "ORDER BY spent_at DESC;",
         "TITTT"},
-    WorkspaceQuery{
-        "SELECT id, student_id, title, total_lessons, used_lessons, price, paid_at, "
-        "valid_until, status FROM lesson_packages ORDER BY paid_at DESC;",
-        "TTTIIITTT"},
-    WorkspaceQuery{
-        "SELECT id, title, due_label, is_done FROM reminders WHERE is_deleted = 0 "
-        "ORDER BY is_done ASC, created_at DESC;",
-        "TTTI"},
-    WorkspaceQuery{
-        "SELECT id, name, body, type FROM message_templates ORDER BY name;",
-        "TTTT"},
-    WorkspaceQuery{
+    WorkspaceQuery {"SELECT id, student_id, title, total_lessons, used_lessons, price, paid_at, "
+                    "valid_until, status FROM lesson_packages ORDER BY paid_at DESC;",
+                    "TTTIIITTT"},
+    WorkspaceQuery {"SELECT id, title, due_label, is_done FROM reminders WHERE is_deleted = 0 "
+                    "ORDER BY is_done ASC, created_at DESC;",
+                    "TTTI"},
+    WorkspaceQuery {"SELECT id, name, body, type FROM message_templates ORDER BY name;", "TTTT"},
+    WorkspaceQuery {
         "SELECT id, name, normalized_name, default_duration_minutes, pricing_mode, "
         "hourly_rate, fixed_price, is_archived FROM services ORDER BY name COLLATE NOCASE;",
         "TTTITIII"},
-    WorkspaceQuery{
-        "SELECT id, student_id, service_id, pricing_mode, hourly_rate, fixed_price, "
-        "discount_type, discount_value FROM student_services "
-        "ORDER BY student_id, service_id;",
-        "TTTTIITI"},
-    WorkspaceQuery{
+    WorkspaceQuery {"SELECT id, student_id, service_id, pricing_mode, hourly_rate, fixed_price, "
+                    "discount_type, discount_value FROM student_services "
+                    "ORDER BY student_id, service_id;",
+                    "TTTTIITI"},
+    WorkspaceQuery {
         "SELECT id, student_id, service_id, starts_on, ends_on, duration_minutes, topic, "
         "pricing_mode, hourly_rate, fixed_price, discount_type, discount_value, is_archived "
         "FROM lesson_series ORDER BY starts_on, id;",
         "TTTTTITTIITII"},
-    WorkspaceQuery{
-        "SELECT id, series_id, weekday, minute_of_day FROM lesson_series_slots "
-        "ORDER BY series_id, weekday, minute_of_day;",
-        "TTII"},
+    WorkspaceQuery {"SELECT id, series_id, weekday, minute_of_day FROM lesson_series_slots "
+                    "ORDER BY series_id, weekday, minute_of_day;",
+                    "TTII"},
 };
 
 std::runtime_error sqliteError(sqlite3 *db, const char *what)

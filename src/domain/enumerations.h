@@ -28,88 +28,156 @@ enum class MessageRecipient { student, contactPerson };
 enum class LessonPricingMode { hourly, fixed };
 enum class LessonDiscountType { percent, fixed };
 
-template<typename E>
-struct EnumEntry
+template<typename E> struct EnumEntry
 {
     E value;
     std::string_view storedName; // ASCII
     std::string_view label; // UTF-8, empty when the value has no label
 };
 
-template<typename E>
-struct EnumTable;
+template<typename E> struct EnumTable;
 
-#define KALINOR_ENUM_TABLE(Enum, ...)                                                              \
-    template<>                                                                                     \
-    struct EnumTable<Enum>                                                                         \
-    {                                                                                              \
-        static constexpr std::array entries{__VA_ARGS__};                                          \
-    }
+template<> struct EnumTable<StudentStatus>
+{
+    using E = StudentStatus;
+    static constexpr std::array<EnumEntry<E>, 3> entries {{
+        {E::active, "active", "активен"},
+        {E::paused, "paused", "пауза"},
+        {E::archived, "archived", "архив"},
+    }};
+};
 
-KALINOR_ENUM_TABLE(StudentStatus, EnumEntry<StudentStatus>{StudentStatus::active, "active", "активен"},
-                   EnumEntry<StudentStatus>{StudentStatus::paused, "paused", "пауза"},
-                   EnumEntry<StudentStatus>{StudentStatus::archived, "archived", "архив"});
-KALINOR_ENUM_TABLE(ContractParty,
-                   EnumEntry<ContractParty>{ContractParty::student, "student", "Ученик"},
-                   EnumEntry<ContractParty>{ContractParty::contactPerson, "contactPerson",
-                                            "Контактное лицо"});
-KALINOR_ENUM_TABLE(LessonStatus,
-                   EnumEntry<LessonStatus>{LessonStatus::planned, "planned", "запланировано"},
-                   EnumEntry<LessonStatus>{LessonStatus::completed, "completed", "проведено"},
-                   EnumEntry<LessonStatus>{LessonStatus::canceled, "canceled", "отменено"},
-                   EnumEntry<LessonStatus>{LessonStatus::moved, "moved", "перенесено"});
-KALINOR_ENUM_TABLE(PaymentStatus,
-                   EnumEntry<PaymentStatus>{PaymentStatus::unpaid, "unpaid", "не оплачено"},
-                   EnumEntry<PaymentStatus>{PaymentStatus::paid, "paid", "оплачено"},
-                   EnumEntry<PaymentStatus>{PaymentStatus::prepaid, "prepaid", "предоплата"},
-                   EnumEntry<PaymentStatus>{PaymentStatus::inPackage, "inPackage", "в абонементе"});
-KALINOR_ENUM_TABLE(PaymentPurpose,
-                   EnumEntry<PaymentPurpose>{PaymentPurpose::lesson, "lesson", "занятие"},
-                   EnumEntry<PaymentPurpose>{PaymentPurpose::prepayment, "prepayment", "предоплата"},
-                   EnumEntry<PaymentPurpose>{PaymentPurpose::package, "package", "абонемент"},
-                   EnumEntry<PaymentPurpose>{PaymentPurpose::subscription, "subscription",
-                                             "подписка"});
-KALINOR_ENUM_TABLE(PaymentPayerType,
-                   EnumEntry<PaymentPayerType>{PaymentPayerType::individual, "individual", "физлицо"},
-                   EnumEntry<PaymentPayerType>{PaymentPayerType::legalEntity, "legalEntity",
-                                               "юрлицо/ИП"});
-KALINOR_ENUM_TABLE(PaymentState, EnumEntry<PaymentState>{PaymentState::pending, "pending", ""},
-                   EnumEntry<PaymentState>{PaymentState::paid, "paid", ""},
-                   EnumEntry<PaymentState>{PaymentState::failed, "failed", ""},
-                   EnumEntry<PaymentState>{PaymentState::refunded, "refunded", ""});
-KALINOR_ENUM_TABLE(PaymentProvider,
-                   EnumEntry<PaymentProvider>{PaymentProvider::manual, "manual", "вручную"},
-                   EnumEntry<PaymentProvider>{PaymentProvider::robokassa, "robokassa", "Robokassa"});
-KALINOR_ENUM_TABLE(HomeworkStatus,
-                   EnumEntry<HomeworkStatus>{HomeworkStatus::assigned, "assigned", "задано"},
-                   EnumEntry<HomeworkStatus>{HomeworkStatus::done, "done", "выполнено"},
-                   EnumEntry<HomeworkStatus>{HomeworkStatus::skipped, "skipped", "пропущено"});
-KALINOR_ENUM_TABLE(LessonPackageStatus,
-                   EnumEntry<LessonPackageStatus>{LessonPackageStatus::active, "active", "активен"},
-                   EnumEntry<LessonPackageStatus>{LessonPackageStatus::finished, "finished",
-                                                  "использован"},
-                   EnumEntry<LessonPackageStatus>{LessonPackageStatus::expired, "expired", "истек"});
-KALINOR_ENUM_TABLE(TaxRegime,
-                   EnumEntry<TaxRegime>{TaxRegime::none, "none", "Налоги не считаются"},
-                   EnumEntry<TaxRegime>{TaxRegime::npd, "npd", "НПД / Самозанятый"},
-                   EnumEntry<TaxRegime>{TaxRegime::usnIncome, "usnIncome", "УСН доходы"},
-                   EnumEntry<TaxRegime>{TaxRegime::custom, "custom", "Свой налоговый режим"});
-KALINOR_ENUM_TABLE(MessageRecipient,
-                   EnumEntry<MessageRecipient>{MessageRecipient::student, "student", "Ученик"},
-                   EnumEntry<MessageRecipient>{MessageRecipient::contactPerson, "contactPerson",
-                                               "Контактное лицо"});
-KALINOR_ENUM_TABLE(LessonPricingMode,
-                   EnumEntry<LessonPricingMode>{LessonPricingMode::hourly, "hourly", ""},
-                   EnumEntry<LessonPricingMode>{LessonPricingMode::fixed, "fixed", ""});
-KALINOR_ENUM_TABLE(LessonDiscountType,
-                   EnumEntry<LessonDiscountType>{LessonDiscountType::percent, "percent", ""},
-                   EnumEntry<LessonDiscountType>{LessonDiscountType::fixed, "fixed", ""});
+template<> struct EnumTable<ContractParty>
+{
+    using E = ContractParty;
+    static constexpr std::array<EnumEntry<E>, 2> entries {{
+        {E::student, "student", "Ученик"},
+        {E::contactPerson, "contactPerson", "Контактное лицо"},
+    }};
+};
 
-#undef KALINOR_ENUM_TABLE
+template<> struct EnumTable<LessonStatus>
+{
+    using E = LessonStatus;
+    static constexpr std::array<EnumEntry<E>, 4> entries {{
+        {E::planned, "planned", "запланировано"},
+        {E::completed, "completed", "проведено"},
+        {E::canceled, "canceled", "отменено"},
+        {E::moved, "moved", "перенесено"},
+    }};
+};
+
+template<> struct EnumTable<PaymentStatus>
+{
+    using E = PaymentStatus;
+    static constexpr std::array<EnumEntry<E>, 4> entries {{
+        {E::unpaid, "unpaid", "не оплачено"},
+        {E::paid, "paid", "оплачено"},
+        {E::prepaid, "prepaid", "предоплата"},
+        {E::inPackage, "inPackage", "в абонементе"},
+    }};
+};
+
+template<> struct EnumTable<PaymentPurpose>
+{
+    using E = PaymentPurpose;
+    static constexpr std::array<EnumEntry<E>, 4> entries {{
+        {E::lesson, "lesson", "занятие"},
+        {E::prepayment, "prepayment", "предоплата"},
+        {E::package, "package", "абонемент"},
+        {E::subscription, "subscription", "подписка"},
+    }};
+};
+
+template<> struct EnumTable<PaymentPayerType>
+{
+    using E = PaymentPayerType;
+    static constexpr std::array<EnumEntry<E>, 2> entries {{
+        {E::individual, "individual", "физлицо"},
+        {E::legalEntity, "legalEntity", "юрлицо/ИП"},
+    }};
+};
+
+template<> struct EnumTable<PaymentState>
+{
+    using E = PaymentState;
+    static constexpr std::array<EnumEntry<E>, 4> entries {{
+        {E::pending, "pending", ""},
+        {E::paid, "paid", ""},
+        {E::failed, "failed", ""},
+        {E::refunded, "refunded", ""},
+    }};
+};
+
+template<> struct EnumTable<PaymentProvider>
+{
+    using E = PaymentProvider;
+    static constexpr std::array<EnumEntry<E>, 2> entries {{
+        {E::manual, "manual", "вручную"},
+        {E::robokassa, "robokassa", "Robokassa"},
+    }};
+};
+
+template<> struct EnumTable<HomeworkStatus>
+{
+    using E = HomeworkStatus;
+    static constexpr std::array<EnumEntry<E>, 3> entries {{
+        {E::assigned, "assigned", "задано"},
+        {E::done, "done", "выполнено"},
+        {E::skipped, "skipped", "пропущено"},
+    }};
+};
+
+template<> struct EnumTable<LessonPackageStatus>
+{
+    using E = LessonPackageStatus;
+    static constexpr std::array<EnumEntry<E>, 3> entries {{
+        {E::active, "active", "активен"},
+        {E::finished, "finished", "использован"},
+        {E::expired, "expired", "истек"},
+    }};
+};
+
+template<> struct EnumTable<TaxRegime>
+{
+    using E = TaxRegime;
+    static constexpr std::array<EnumEntry<E>, 4> entries {{
+        {E::none, "none", "Налоги не считаются"},
+        {E::npd, "npd", "НПД / Самозанятый"},
+        {E::usnIncome, "usnIncome", "УСН доходы"},
+        {E::custom, "custom", "Свой налоговый режим"},
+    }};
+};
+
+template<> struct EnumTable<MessageRecipient>
+{
+    using E = MessageRecipient;
+    static constexpr std::array<EnumEntry<E>, 2> entries {{
+        {E::student, "student", "Ученик"},
+        {E::contactPerson, "contactPerson", "Контактное лицо"},
+    }};
+};
+
+template<> struct EnumTable<LessonPricingMode>
+{
+    using E = LessonPricingMode;
+    static constexpr std::array<EnumEntry<E>, 2> entries {{
+        {E::hourly, "hourly", ""},
+        {E::fixed, "fixed", ""},
+    }};
+};
+
+template<> struct EnumTable<LessonDiscountType>
+{
+    using E = LessonDiscountType;
+    static constexpr std::array<EnumEntry<E>, 2> entries {{
+        {E::percent, "percent", ""},
+        {E::fixed, "fixed", ""},
+    }};
+};
 
 namespace detail {
-template<typename E>
-constexpr const EnumEntry<E> &enumEntry(E value)
+template<typename E> constexpr const EnumEntry<E> &enumEntry(E value)
 {
     for (const auto &entry : EnumTable<E>::entries) {
         if (entry.value == value)
@@ -120,38 +188,33 @@ constexpr const EnumEntry<E> &enumEntry(E value)
 } // namespace detail
 
 // The values of an enumeration in declared order.
-template<typename E>
-constexpr auto enumValues()
+template<typename E> constexpr auto enumValues()
 {
-    std::array<E, EnumTable<E>::entries.size()> values{};
+    std::array<E, EnumTable<E>::entries.size()> values {};
     for (std::size_t i = 0; i < values.size(); ++i)
         values[i] = EnumTable<E>::entries[i].value;
     return values;
 }
 
-template<typename E>
-constexpr std::string_view storedNameView(E value)
+template<typename E> constexpr std::string_view storedNameView(E value)
 {
     return detail::enumEntry(value).storedName;
 }
 
-template<typename E>
-QString toStoredName(E value)
+template<typename E> QString toStoredName(E value)
 {
     const auto name = storedNameView(value);
     return QLatin1StringView(name.data(), qsizetype(name.size()));
 }
 
-template<typename E>
-QString label(E value)
+template<typename E> QString label(E value)
 {
     const auto text = detail::enumEntry(value).label;
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
 // The value stored under `name`, or none when no value of E has that name.
-template<typename E>
-std::optional<E> fromStoredName(QAnyStringView name)
+template<typename E> std::optional<E> fromStoredName(QAnyStringView name)
 {
     for (const auto &entry : EnumTable<E>::entries) {
         const QLatin1StringView stored(entry.storedName.data(), qsizetype(entry.storedName.size()));

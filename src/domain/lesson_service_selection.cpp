@@ -48,7 +48,7 @@ QList<LessonServiceOption> lessonServiceOptions(const TutorWorkspace &workspace,
     for (const TeachingService &service : workspace.services()) {
         if (service.isArchived)
             continue;
-        LessonServiceOption option{service, std::nullopt};
+        LessonServiceOption option {service, std::nullopt};
         if (studentId) {
             const auto &terms = workspace.studentServices();
             const auto it = std::find_if(terms.cbegin(), terms.cend(), [&](const auto &term) {

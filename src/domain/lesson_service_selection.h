@@ -33,7 +33,8 @@ QList<LessonServiceOption> lessonServiceOptions(const TutorWorkspace &workspace,
 std::optional<LessonServiceOption>
 defaultLessonServiceOption(const QList<LessonServiceOption> &options);
 
-// The line under the price field, for example "1 500 ₽/час × 90 минут − 10% = 2 025 ₽".
+// The line under the price field, for example "1 500 ₽/час × 90 минут − 10% = 2 025
+// ₽".
 QString lessonPriceExplanation(const LessonPriceBreakdown &breakdown, const LessonPriceRule &rule,
                                qint64 durationMinutes,
                                const std::optional<LessonDiscount> &discount);

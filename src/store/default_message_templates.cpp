@@ -4,7 +4,7 @@ namespace kalinor {
 
 const QList<MessageTemplate> &defaultMessageTemplates()
 {
-    static const QList<MessageTemplate> templates{
+    static const QList<MessageTemplate> templates {
         {QStringLiteral("tpl_reminder"), QStringLiteral("Напоминание о занятии"),
          QStringLiteral("Здравствуйте! Напоминаю: занятие по предмету {student_subject} состоится "
                         "{lesson_date} в {lesson_time}."),

@@ -23,8 +23,7 @@ bool hasRowWithId(SQLite::Database &db, std::string_view table, const QString &i
 
 IdGenerator::IdGenerator(std::shared_ptr<const Clock> clock)
     : m_clock(std::move(clock))
-{
-}
+{ }
 
 QString IdGenerator::next(SQLite::Database &db, std::string_view prefix, std::string_view table)
 {

@@ -33,13 +33,14 @@ QString LocalTutorDatabase::addLesson(const QString &studentId, const QDateTime 
     return sql::guarded([&] {
         const QString now = nowText();
         const QString id = m_ids.next(db(), "lesson", "lessons");
-        sql::execute(db(),
-                     "INSERT INTO lessons (id, student_id, starts_at, duration_minutes, topic, "
-                     "status, price, payment_status, package_id, service_id, base_price, "
-                     "discount_type, discount_value, created_at, updated_at) "
-                     "VALUES (?, ?, ?, ?, ?, 'planned', ?, 'unpaid', NULL, NULL, ?, NULL, 0, ?, ?);",
-                     id, studentId, instantText(startsAt), durationMinutes, topic.trimmed(), price,
-                     price, now, now);
+        sql::execute(
+            db(),
+            "INSERT INTO lessons (id, student_id, starts_at, duration_minutes, topic, "
+            "status, price, payment_status, package_id, service_id, base_price, "
+            "discount_type, discount_value, created_at, updated_at) "
+            "VALUES (?, ?, ?, ?, ?, 'planned', ?, 'unpaid', NULL, NULL, ?, NULL, 0, ?, ?);",
+            id, studentId, instantText(startsAt), durationMinutes, topic.trimmed(), price, price,
+            now, now);
         return id;
     });
 }
@@ -52,7 +53,8 @@ void LocalTutorDatabase::updateLesson(const QString &lessonId, const QString &st
         QString storedStudent;
         bool inPackage = false;
         {
-            SQLite::Statement query(db(), "SELECT student_id, package_id FROM lessons WHERE id = ?;");
+            SQLite::Statement query(db(),
+                                    "SELECT student_id, package_id FROM lessons WHERE id = ?;");
             sql::bindAll(query, lessonId);
             if (!query.executeStep())
                 throw StateError(QStringLiteral("Занятие не найдено"));
@@ -109,8 +111,8 @@ void LocalTutorDatabase::updateLessonStatus(const QString &lessonId, LessonStatu
                 usageChange = +1;
                 changedPackage = *package;
             }
-        } else if (wasCompleted && !completing
-                   && lesson->paymentStatus == PaymentStatus::inPackage && lesson->packageId) {
+        } else if (wasCompleted && !completing && lesson->paymentStatus == PaymentStatus::inPackage
+                   && lesson->packageId) {
             changedPackage = *lesson->packageId;
             packageId = std::nullopt;
             paymentStatus = PaymentStatus::unpaid;
@@ -163,8 +165,7 @@ std::optional<QString> LocalTutorDatabase::findPackageForLesson(const QDateTime 
     return sql::text(query.getColumn(0));
 }
 
-void LocalTutorDatabase::changePackageUsage(const QString &packageId, int delta,
-                                            const QString &now)
+void LocalTutorDatabase::changePackageUsage(const QString &packageId, int delta, const QString &now)
 {
     qint64 used = 0;
     qint64 total = 0;

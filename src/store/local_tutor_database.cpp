@@ -21,8 +21,8 @@ std::unique_ptr<LocalTutorDatabase> LocalTutorDatabase::open(const QString &docu
                       std::move(clock));
 }
 
-std::unique_ptr<LocalTutorDatabase> LocalTutorDatabase::openAtPath(const QString &path,
-                                                                   std::shared_ptr<const Clock> clock)
+std::unique_ptr<LocalTutorDatabase>
+LocalTutorDatabase::openAtPath(const QString &path, std::shared_ptr<const Clock> clock)
 {
     std::unique_ptr<LocalTutorDatabase> store(new LocalTutorDatabase(path, std::move(clock)));
     sql::guarded([&] {

@@ -89,8 +89,7 @@ public:
                     const std::optional<QString> &lessonId = std::nullopt,
                     const std::optional<QString> &packageId = std::nullopt);
     void updatePayment(const QString &paymentId, const QString &studentId, qint64 amount,
-                       const QDateTime &paidAt, PaymentPurpose purpose,
-                       PaymentPayerType payerType);
+                       const QDateTime &paidAt, PaymentPurpose purpose, PaymentPayerType payerType);
     void archivePayment(const QString &paymentId);
     void addLessonPackage(const QString &studentId, const QString &title, qint64 totalLessons,
                           qint64 price, const QDateTime &paidAt, QDate validUntil);

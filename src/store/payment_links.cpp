@@ -62,7 +62,8 @@ void LocalTutorDatabase::backfillPaymentLinks(bool inTransaction)
         transaction.emplace(db());
     for (const Unlinked &payment : std::as_const(payments)) {
         if (payment.purpose == QLatin1StringView("package"))
-            linkPaymentToPackage(payment.id, payment.studentId, payment.amount, payment.paidAt, now);
+            linkPaymentToPackage(payment.id, payment.studentId, payment.amount, payment.paidAt,
+                                 now);
         else
             linkPaymentToLesson(payment.id, payment.studentId, payment.amount, payment.paidAt, now);
     }

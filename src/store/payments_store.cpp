@@ -56,8 +56,8 @@ void LocalTutorDatabase::addPayment(const QString &studentId, qint64 amount,
                      "created_at, updated_at) "
                      "VALUES (?, ?, ?, ?, ?, ?, 'paid', 'manual', NULL, ?, ?, 0, ?, ?);",
                      m_ids.next(db(), "payment", "payments"), studentId, amount,
-                     instantText(paidAt), toStoredName(purpose), toStoredName(payerType),
-                     lessonId, packageId, now, now);
+                     instantText(paidAt), toStoredName(purpose), toStoredName(payerType), lessonId,
+                     packageId, now, now);
         if (lessonId)
             recomputeLessonPayment(*lessonId, now);
         transaction.commit();
@@ -146,8 +146,8 @@ void LocalTutorDatabase::addLessonPackage(const QString &studentId, const QStrin
 QString LocalTutorDatabase::validateExpense(qint64 amount, const QString &category)
 {
     if (amount < 1)
-        throw InvalidArgument(QStringLiteral("Сумма должна быть больше 0"), QStringLiteral("amount"),
-                              QString::number(amount));
+        throw InvalidArgument(QStringLiteral("Сумма должна быть больше 0"),
+                              QStringLiteral("amount"), QString::number(amount));
     const QString trimmed = category.trimmed();
     if (trimmed.isEmpty())
         throw InvalidArgument(QStringLiteral("Укажите категорию"), QStringLiteral("category"),

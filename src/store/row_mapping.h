@@ -21,8 +21,7 @@ public:
     RowCursor(const SQLite::Statement &statement, const char *table)
         : m_statement(statement)
         , m_table(table)
-    {
-    }
+    { }
 
     QString text() { return sql::text(next()); }
     std::optional<QString> optionalText() { return sql::optionalText(next()); }
@@ -60,8 +59,7 @@ public:
         return parsed ? std::optional(parsed->toUTC()) : std::nullopt;
     }
 
-    template<typename E>
-    E enumeration()
+    template<typename E> E enumeration()
     {
         const SQLite::Column column = next();
         if (const auto value = enumFromColumn<E>(column))
@@ -69,8 +67,7 @@ public:
         throw unknownName(column);
     }
 
-    template<typename E>
-    std::optional<E> optionalEnumeration()
+    template<typename E> std::optional<E> optionalEnumeration()
     {
         const SQLite::Column column = next();
         if (column.isNull())
@@ -88,7 +85,7 @@ public:
         const qint64 fixed = optionalInteger().value_or(0);
         if (!mode)
             return std::nullopt;
-        return LessonPriceRule{*mode, *mode == LessonPricingMode::hourly ? hourly : fixed};
+        return LessonPriceRule {*mode, *mode == LessonPricingMode::hourly ? hourly : fixed};
     }
 
     LessonPriceRule priceRule()
@@ -108,14 +105,13 @@ public:
         const qint64 value = integer();
         if (!type)
             return std::nullopt;
-        return LessonDiscount{*type, value};
+        return LessonDiscount {*type, value};
     }
 
 private:
     SQLite::Column next() { return m_statement.getColumn(m_index++); }
 
-    template<typename E>
-    static std::optional<E> enumFromColumn(const SQLite::Column &column)
+    template<typename E> static std::optional<E> enumFromColumn(const SQLite::Column &column)
     {
         const auto name = sql::textView(column);
         return fromStoredName<E>(QUtf8StringView(name.data(), qsizetype(name.size())));

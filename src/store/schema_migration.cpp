@@ -211,34 +211,35 @@ void LocalTutorDatabase::migrate()
         ensureColumn("students", column, emptyText);
     ensureColumn("students", "contract_party", "TEXT NOT NULL DEFAULT 'student'");
 
-    for (const char *create : {createServices, createStudentServices, createLessonSeries,
-                               createLessonSeriesSlots, createLessons, createPayments,
-                               createHomeworks, createLessonPackages})
+    for (const char *create :
+         {createServices, createStudentServices, createLessonSeries, createLessonSeriesSlots,
+          createLessons, createPayments, createHomeworks, createLessonPackages})
         connection.exec(create);
 
     for (const auto &[column, declaration] : {
-             ColumnDeclaration{"package_id",
-                               "TEXT REFERENCES lesson_packages(id) ON DELETE SET NULL"},
-             ColumnDeclaration{"is_deleted", noFlag},
-             ColumnDeclaration{"deleted_at", "TEXT"},
-             ColumnDeclaration{"service_id", "TEXT REFERENCES services(id)"},
-             ColumnDeclaration{"series_id", "TEXT REFERENCES lesson_series(id) ON DELETE SET NULL"},
-             ColumnDeclaration{"series_slot_id",
-                               "TEXT REFERENCES lesson_series_slots(id) ON DELETE SET NULL"},
-             ColumnDeclaration{"base_price", noFlag},
-             ColumnDeclaration{"discount_type", "TEXT"},
-             ColumnDeclaration{"discount_value", noFlag},
+             ColumnDeclaration {"package_id",
+                                "TEXT REFERENCES lesson_packages(id) ON DELETE SET NULL"},
+             ColumnDeclaration {"is_deleted", noFlag},
+             ColumnDeclaration {"deleted_at", "TEXT"},
+             ColumnDeclaration {"service_id", "TEXT REFERENCES services(id)"},
+             ColumnDeclaration {"series_id",
+                                "TEXT REFERENCES lesson_series(id) ON DELETE SET NULL"},
+             ColumnDeclaration {"series_slot_id",
+                                "TEXT REFERENCES lesson_series_slots(id) ON DELETE SET NULL"},
+             ColumnDeclaration {"base_price", noFlag},
+             ColumnDeclaration {"discount_type", "TEXT"},
+             ColumnDeclaration {"discount_value", noFlag},
          })
         ensureColumn("lessons", column, declaration);
     connection.exec("UPDATE lessons SET base_price = price WHERE base_price = 0;");
 
     for (const auto &[column, declaration] : {
-             ColumnDeclaration{"payer_type", "TEXT NOT NULL DEFAULT 'individual'"},
-             ColumnDeclaration{"lesson_id", "TEXT REFERENCES lessons(id) ON DELETE SET NULL"},
-             ColumnDeclaration{"package_id",
-                               "TEXT REFERENCES lesson_packages(id) ON DELETE SET NULL"},
-             ColumnDeclaration{"is_deleted", noFlag},
-             ColumnDeclaration{"deleted_at", "TEXT"},
+             ColumnDeclaration {"payer_type", "TEXT NOT NULL DEFAULT 'individual'"},
+             ColumnDeclaration {"lesson_id", "TEXT REFERENCES lessons(id) ON DELETE SET NULL"},
+             ColumnDeclaration {"package_id",
+                                "TEXT REFERENCES lesson_packages(id) ON DELETE SET NULL"},
+             ColumnDeclaration {"is_deleted", noFlag},
+             ColumnDeclaration {"deleted_at", "TEXT"},
          })
         ensureColumn("payments", column, declaration);
 
@@ -292,8 +293,8 @@ void LocalTutorDatabase::migrateLegacySubjects()
     // UPDATE over all lessons per student.
     QSet<QString> withUnassignedLessons;
     {
-        SQLite::Statement query(db(),
-                                "SELECT DISTINCT student_id FROM lessons WHERE service_id IS NULL;");
+        SQLite::Statement query(
+            db(), "SELECT DISTINCT student_id FROM lessons WHERE service_id IS NULL;");
         while (query.executeStep())
             withUnassignedLessons.insert(sql::text(query.getColumn(0)));
     }

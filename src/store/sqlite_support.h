@@ -14,8 +14,7 @@
 namespace kalinor::sql {
 
 // Runs `work`, turning SQLite's exceptions into StorageError.
-template<typename F>
-decltype(auto) guarded(F &&work)
+template<typename F> decltype(auto) guarded(F &&work)
 {
     try {
         return work();
@@ -71,8 +70,7 @@ inline void bindValue(SQLite::Statement &statement, int index, bool value)
 }
 
 // Binds the values to parameters 1, 2, ... in order.
-template<typename... Values>
-void bindAll(SQLite::Statement &statement, const Values &...values)
+template<typename... Values> void bindAll(SQLite::Statement &statement, const Values &...values)
 {
     int index = 1;
     (bindValue(statement, index++, values), ...);

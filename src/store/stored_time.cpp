@@ -17,8 +17,7 @@ class Cursor
 public:
     explicit Cursor(std::string_view text)
         : m_text(text)
-    {
-    }
+    { }
 
     bool atEnd() const { return m_pos == m_text.size(); }
     char peek() const { return atEnd() ? '\0' : m_text[m_pos]; }
@@ -134,8 +133,8 @@ QDateTime toLocalMoment(const ParsedText &parsed)
     // A wall-clock time inside a daylight-saving gap: read it with the offset in force before
     // the gap, which moves it forward by the gap's length.
     const int offset = QDateTime(parsed.date.addDays(-1), parsed.time).offsetFromUtc();
-    const qint64 utcMs = QDateTime(parsed.date, parsed.time, Qt::UTC).toMSecsSinceEpoch()
-        - qint64(offset) * 1000;
+    const qint64 utcMs =
+        QDateTime(parsed.date, parsed.time, Qt::UTC).toMSecsSinceEpoch() - qint64(offset) * 1000;
     return QDateTime::fromMSecsSinceEpoch(utcMs);
 }
 

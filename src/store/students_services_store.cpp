@@ -48,8 +48,7 @@ QString LocalTutorDatabase::addStudent(const StudentDraft &draft)
             "contact_person_first_name, contact_person_middle_name, contact_person_role, "
             "contact_person_phone, contract_party, created_at, updated_at) "
             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'active', 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);",
-            id,
-            fullNameOrFallback(draft.lastName, draft.firstName, draft.middleName, draft.name),
+            id, fullNameOrFallback(draft.lastName, draft.firstName, draft.middleName, draft.name),
             draft.lastName.trimmed(), draft.firstName.trimmed(), draft.middleName.trimmed(),
             draft.contact.trimmed(), draft.subject.trimmed(), draft.defaultPrice,
             draft.note.trimmed(),
@@ -124,8 +123,8 @@ QString LocalTutorDatabase::addTeachingService(const TeachingServiceDraft &draft
                                  "default_duration_minutes, pricing_mode, hourly_rate, "
                                  "fixed_price, is_archived, created_at, updated_at) "
                                  "VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?, ?);");
-        sql::bindAll(insert, id, draft.name.simplified(), normalized,
-                     draft.defaultDurationMinutes, toStoredName(draft.priceRule.mode),
+        sql::bindAll(insert, id, draft.name.simplified(), normalized, draft.defaultDurationMinutes,
+                     toStoredName(draft.priceRule.mode),
                      amountFor(draft.priceRule, LessonPricingMode::hourly).value_or(0),
                      amountFor(draft.priceRule, LessonPricingMode::fixed).value_or(0), now, now);
         insert.exec();
@@ -179,8 +178,8 @@ void LocalTutorDatabase::replaceStudentServices(const QList<StudentServiceDraft>
         SQLite::Transaction transaction(db(), SQLite::TransactionBehavior::IMMEDIATE);
         QStringList linked;
         {
-            SQLite::Statement query(db(),
-                                    "SELECT service_id FROM student_services WHERE student_id = ?;");
+            SQLite::Statement query(
+                db(), "SELECT service_id FROM student_services WHERE student_id = ?;");
             sql::bindAll(query, studentId);
             while (query.executeStep())
                 linked.append(sql::text(query.getColumn(0)));
@@ -240,8 +239,8 @@ QString LocalTutorDatabase::upsertStudentService(const StudentServiceDraft &draf
             "pricing_mode = excluded.pricing_mode, hourly_rate = excluded.hourly_rate, "
             "fixed_price = excluded.fixed_price, discount_type = excluded.discount_type, "
             "discount_value = excluded.discount_value, updated_at = excluded.updated_at;");
-        const auto mode = draft.priceRule ? std::optional(toStoredName(draft.priceRule->mode))
-                                          : std::nullopt;
+        const auto mode =
+            draft.priceRule ? std::optional(toStoredName(draft.priceRule->mode)) : std::nullopt;
         const auto discountType =
             draft.discount ? std::optional(toStoredName(draft.discount->type)) : std::nullopt;
         sql::bindAll(upsert, *id, draft.studentId, draft.serviceId, mode,

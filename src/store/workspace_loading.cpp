@@ -67,8 +67,8 @@ TaxSettings loadTaxSettings(SQLite::Database &db)
     const auto regimeName = setting("tax_regime");
     tax.regime = (regimeName ? fromStoredName<TaxRegime>(*regimeName) : std::nullopt)
                      .value_or(defaults.regime);
-    tax.annualIncomeLimit = decimalInteger(setting("tax_annual_income_limit"))
-                                .value_or(defaults.annualIncomeLimit);
+    tax.annualIncomeLimit =
+        decimalInteger(setting("tax_annual_income_limit")).value_or(defaults.annualIncomeLimit);
     tax.individualRateBasisPoints = decimalInteger(setting("tax_individual_rate_bp"))
                                         .value_or(defaults.individualRateBasisPoints);
     tax.legalEntityRateBasisPoints = decimalInteger(setting("tax_legal_entity_rate_bp"))
@@ -85,42 +85,39 @@ TutorWorkspace LocalTutorDatabase::loadWorkspace()
         TutorWorkspace::Data data;
         const QHash<QString, qint64> balances = loadStudentBalances(connection);
         data.taxSettings = loadTaxSettings(connection);
-        data.students = readAll<Student>(connection, "students", studentColumns,
-                                         "ORDER BY name COLLATE NOCASE", [&](RowCursor &row) {
-                                             return studentFromRow(row, balances);
-                                         });
-        data.lessons = readAll<Lesson>(connection, "lessons", lessonColumns,
-                                       "WHERE is_deleted = 0 ORDER BY starts_at ASC",
-                                       lessonFromRow);
-        data.homeworks = readAll<Homework>(connection, "homeworks", homeworkColumns,
-                                           "WHERE is_deleted = 0 ORDER BY due_date ASC",
-                                           homeworkFromRow);
-        data.payments = readAll<Payment>(connection, "payments", paymentColumns,
-                                         "WHERE is_deleted = 0 ORDER BY paid_at DESC",
-                                         paymentFromRow);
-        data.expenses = readAll<Expense>(connection, "expenses", expenseColumns,
-                                         "WHERE is_deleted = 0 ORDER BY spent_at DESC",
-                                         expenseFromRow);
-        data.lessonPackages = readAll<LessonPackage>(connection, "lesson_packages",
-                                                     lessonPackageColumns, "ORDER BY paid_at DESC",
-                                                     lessonPackageFromRow);
+        data.students =
+            readAll<Student>(connection, "students", studentColumns, "ORDER BY name COLLATE NOCASE",
+                             [&](RowCursor &row) { return studentFromRow(row, balances); });
+        data.lessons =
+            readAll<Lesson>(connection, "lessons", lessonColumns,
+                            "WHERE is_deleted = 0 ORDER BY starts_at ASC", lessonFromRow);
+        data.homeworks =
+            readAll<Homework>(connection, "homeworks", homeworkColumns,
+                              "WHERE is_deleted = 0 ORDER BY due_date ASC", homeworkFromRow);
+        data.payments =
+            readAll<Payment>(connection, "payments", paymentColumns,
+                             "WHERE is_deleted = 0 ORDER BY paid_at DESC", paymentFromRow);
+        data.expenses =
+            readAll<Expense>(connection, "expenses", expenseColumns,
+                             "WHERE is_deleted = 0 ORDER BY spent_at DESC", expenseFromRow);
+        data.lessonPackages =
+            readAll<LessonPackage>(connection, "lesson_packages", lessonPackageColumns,
+                                   "ORDER BY paid_at DESC", lessonPackageFromRow);
         data.reminders = readAll<Reminder>(connection, "reminders", reminderColumns,
                                            "WHERE is_deleted = 0 "
                                            "ORDER BY is_done ASC, created_at DESC",
                                            reminderFromRow);
-        data.messageTemplates = readAll<MessageTemplate>(connection, "message_templates",
-                                                         messageTemplateColumns, "ORDER BY name",
-                                                         messageTemplateFromRow);
-        data.services = readAll<TeachingService>(connection, "services", teachingServiceColumns,
-                                                 "ORDER BY name COLLATE NOCASE",
-                                                 teachingServiceFromRow);
-        data.studentServices = readAll<StudentService>(connection, "student_services",
-                                                       studentServiceColumns,
-                                                       "ORDER BY student_id, service_id",
-                                                       studentServiceFromRow);
-        data.lessonSeries = readAll<LessonSeries>(connection, "lesson_series",
-                                                  lessonSeriesColumns, "ORDER BY starts_on, id",
-                                                  lessonSeriesFromRow);
+        data.messageTemplates =
+            readAll<MessageTemplate>(connection, "message_templates", messageTemplateColumns,
+                                     "ORDER BY name", messageTemplateFromRow);
+        data.services =
+            readAll<TeachingService>(connection, "services", teachingServiceColumns,
+                                     "ORDER BY name COLLATE NOCASE", teachingServiceFromRow);
+        data.studentServices =
+            readAll<StudentService>(connection, "student_services", studentServiceColumns,
+                                    "ORDER BY student_id, service_id", studentServiceFromRow);
+        data.lessonSeries = readAll<LessonSeries>(connection, "lesson_series", lessonSeriesColumns,
+                                                  "ORDER BY starts_on, id", lessonSeriesFromRow);
         data.lessonSeriesSlots = readAll<LessonSeriesSlot>(
             connection, "lesson_series_slots", lessonSeriesSlotColumns,
             "ORDER BY series_id, weekday, minute_of_day", lessonSeriesSlotFromRow);
@@ -132,10 +129,11 @@ void LocalTutorDatabase::updateTaxSettings(const TaxSettings &settings)
 {
     sql::guarded([&] {
         const QString now = localDateTimeText(m_clock->now());
-        SQLite::Statement upsert(db(),
-                                 "INSERT INTO app_settings (key, value, updated_at) VALUES (?, ?, ?) "
-                                 "ON CONFLICT(key) DO UPDATE SET value = excluded.value, "
-                                 "updated_at = excluded.updated_at;");
+        SQLite::Statement upsert(
+            db(),
+            "INSERT INTO app_settings (key, value, updated_at) VALUES (?, ?, ?) "
+            "ON CONFLICT(key) DO UPDATE SET value = excluded.value, "
+            "updated_at = excluded.updated_at;");
         const std::pair<const char *, QString> rows[] = {
             {"tax_regime", toStoredName(settings.regime)},
             {"tax_annual_income_limit", QString::number(settings.annualIncomeLimit)},

@@ -9,8 +9,7 @@
 namespace kalinor {
 namespace {
 
-template<typename E>
-std::vector<QString> storedNames()
+template<typename E> std::vector<QString> storedNames()
 {
     std::vector<QString> names;
     for (E value : enumValues<E>())
@@ -18,8 +17,7 @@ std::vector<QString> storedNames()
     return names;
 }
 
-template<typename E>
-std::vector<QString> labels()
+template<typename E> std::vector<QString> labels()
 {
     std::vector<QString> texts;
     for (E value : enumValues<E>())
@@ -60,8 +58,9 @@ TEST(Enumerations, StoredNamesAndLabelsInDeclaredOrder)
     EXPECT_EQ(storedNames<LessonPackageStatus>(), texts({"active", "finished", "expired"}));
     EXPECT_EQ(labels<LessonPackageStatus>(), texts({"активен", "использован", "истек"}));
     EXPECT_EQ(storedNames<TaxRegime>(), texts({"none", "npd", "usnIncome", "custom"}));
-    EXPECT_EQ(labels<TaxRegime>(), texts({"Налоги не считаются", "НПД / Самозанятый",
-                                          "УСН доходы", "Свой налоговый режим"}));
+    EXPECT_EQ(
+        labels<TaxRegime>(),
+        texts({"Налоги не считаются", "НПД / Самозанятый", "УСН доходы", "Свой налоговый режим"}));
     EXPECT_EQ(storedNames<MessageRecipient>(), texts({"student", "contactPerson"}));
     EXPECT_EQ(labels<MessageRecipient>(), texts({"Ученик", "Контактное лицо"}));
     EXPECT_EQ(storedNames<LessonPricingMode>(), texts({"hourly", "fixed"}));

@@ -13,12 +13,12 @@ constexpr auto fixed = LessonPricingMode::fixed;
 
 std::optional<LessonDiscount> percent(qint64 value)
 {
-    return LessonDiscount{LessonDiscountType::percent, value};
+    return LessonDiscount {LessonDiscountType::percent, value};
 }
 
 std::optional<LessonDiscount> rubles(qint64 value)
 {
-    return LessonDiscount{LessonDiscountType::fixed, value};
+    return LessonDiscount {LessonDiscountType::fixed, value};
 }
 
 TEST(CalculateLessonPrice, Cases)
@@ -48,7 +48,7 @@ TEST(CalculateLessonPrice, Cases)
     };
     for (const auto &c : cases) {
         const auto result = calculateLessonPrice(c.rule, c.minutes, c.discount);
-        EXPECT_EQ(result, (LessonPriceBreakdown{c.base, c.final}))
+        EXPECT_EQ(result, (LessonPriceBreakdown {c.base, c.final}))
             << "amount " << c.rule.amount << ", " << c.minutes << " min";
     }
 }

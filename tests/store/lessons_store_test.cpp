@@ -21,12 +21,12 @@ protected:
 
     QString package(int total, int used, QDate validUntil, QDateTime paidAt = {})
     {
-        store().addLessonPackage(student, utf8("Абонемент"), total, 8000,
-                                 paidAt.isValid() ? paidAt : QDateTime(QDate(2026, 1, 1), QTime(9, 0)),
-                                 validUntil);
+        store().addLessonPackage(
+            student, utf8("Абонемент"), total, 8000,
+            paidAt.isValid() ? paidAt : QDateTime(QDate(2026, 1, 1), QTime(9, 0)), validUntil);
         const QString id = scalar("SELECT id FROM lesson_packages ORDER BY rowid DESC LIMIT 1;");
-        exec(("UPDATE lesson_packages SET used_lessons = " + std::to_string(used)
-              + " WHERE id = '" + id.toStdString() + "';")
+        exec(("UPDATE lesson_packages SET used_lessons = " + std::to_string(used) + " WHERE id = '"
+              + id.toStdString() + "';")
                  .c_str());
         return id;
     }
@@ -53,7 +53,7 @@ protected:
     }
 
     QString student, other;
-    const QDate day{2026, 3, 10};
+    const QDate day {2026, 3, 10};
 };
 
 TEST_F(LessonsStoreTest, NewLessonIsPlannedAndUnpaid)
@@ -61,12 +61,13 @@ TEST_F(LessonsStoreTest, NewLessonIsPlannedAndUnpaid)
     const QString id = lessonOn(day, 1800);
     EXPECT_TRUE(id.startsWith(QStringLiteral("lesson-")));
     const QString startsAt = instantText(QDateTime(day, QTime(15, 0)));
-    EXPECT_EQ(value("SELECT starts_at || '|' || duration_minutes || '|' || topic || '|' || status "
-                    "|| '|' || price || '|' || payment_status || '|' || IFNULL(package_id, '-') || "
-                    "'|' || IFNULL(service_id, '-') || '|' || base_price || '|' || "
-                    "IFNULL(discount_type, '-') || '|' || discount_value FROM lessons WHERE id = ?;",
-                    id),
-              startsAt + utf8("|60|Дроби|planned|1800|unpaid|-|-|1800|-|0"));
+    EXPECT_EQ(
+        value("SELECT starts_at || '|' || duration_minutes || '|' || topic || '|' || status "
+              "|| '|' || price || '|' || payment_status || '|' || IFNULL(package_id, '-') || "
+              "'|' || IFNULL(service_id, '-') || '|' || base_price || '|' || "
+              "IFNULL(discount_type, '-') || '|' || discount_value FROM lessons WHERE id = ?;",
+              id),
+        startsAt + utf8("|60|Дроби|planned|1800|unpaid|-|-|1800|-|0"));
 }
 
 TEST_F(LessonsStoreTest, UpdateLessonRulesAndRecompute)
@@ -157,7 +158,8 @@ TEST_F(LessonsStoreTest, NoPackageIsChargedWhenNoneFitsOrTheLessonIsPaid)
 TEST_F(LessonsStoreTest, OfTwoFittingPackagesTheOneEndingFirstThenPaidFirst)
 {
     const QString later = package(4, 0, day.addDays(60));
-    const QString sooner = package(4, 0, day.addDays(20), QDateTime(QDate(2026, 2, 1), QTime(9, 0)));
+    const QString sooner =
+        package(4, 0, day.addDays(20), QDateTime(QDate(2026, 2, 1), QTime(9, 0)));
     const QString soonerPaidFirst =
         package(4, 0, day.addDays(20), QDateTime(QDate(2026, 1, 15), QTime(9, 0)));
     const QString first = lessonOn(day);
@@ -194,7 +196,8 @@ TEST_F(LessonsStoreTest, ArchivingReturnsThePackageLessonOnce)
     EXPECT_EQ(packageState(pkg), QStringLiteral("1/4|active"));
 
     EXPECT_NO_THROW(store().archiveLesson(QStringLiteral("lesson-x")));
-    EXPECT_NO_THROW(store().updateLessonStatus(QStringLiteral("lesson-x"), LessonStatus::completed));
+    EXPECT_NO_THROW(
+        store().updateLessonStatus(QStringLiteral("lesson-x"), LessonStatus::completed));
 }
 
 TEST_F(LessonsStoreTest, DatabaseFailureLeavesLessonAndPackageAsTheyWere)
@@ -222,8 +225,7 @@ TEST_F(LessonsStoreTest, RescheduleMovesTheLessonAndKeepsItsPayment)
     const QDateTime moved(day.addDays(2), QTime(10, 30));
     store().rescheduleLesson(lesson, moved);
     EXPECT_EQ(lessonState(lesson), QStringLiteral("moved|paid|-"));
-    EXPECT_EQ(value("SELECT starts_at FROM lessons WHERE id = ?;", lesson),
-              instantText(moved));
+    EXPECT_EQ(value("SELECT starts_at FROM lessons WHERE id = ?;", lesson), instantText(moved));
     EXPECT_NO_THROW(store().rescheduleLesson(QStringLiteral("lesson-x"), moved));
 }
 

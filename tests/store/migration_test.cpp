@@ -76,7 +76,8 @@ TEST_F(MigrationTest, OldFileGainsEveryColumnWithoutLosingRows)
 
     // The old lesson payment is linked to the only lesson of that day and price.
     EXPECT_EQ(scalar("SELECT lesson_id FROM payments WHERE id = 'p1';"), QStringLiteral("l1"));
-    EXPECT_EQ(scalar("SELECT payment_status FROM lessons WHERE id = 'l1';"), QStringLiteral("paid"));
+    EXPECT_EQ(scalar("SELECT payment_status FROM lessons WHERE id = 'l1';"),
+              QStringLiteral("paid"));
     EXPECT_EQ(scalar("SELECT payment_status FROM lessons WHERE id = 'l2';"),
               QStringLiteral("unpaid"));
 

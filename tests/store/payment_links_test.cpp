@@ -16,10 +16,11 @@ protected:
     void lesson(const char *id, const char *startsAt, int price, const char *studentId = "s1",
                 const char *paymentStatus = "unpaid", int deleted = 0)
     {
-        SQLite::Statement insert(raw(),
-                                 "INSERT INTO lessons (id, student_id, starts_at, duration_minutes, "
-                                 "status, price, payment_status, is_deleted, created_at, "
-                                 "updated_at) VALUES (?, ?, ?, 60, 'completed', ?, ?, ?, 'c', 'u');");
+        SQLite::Statement insert(
+            raw(),
+            "INSERT INTO lessons (id, student_id, starts_at, duration_minutes, "
+            "status, price, payment_status, is_deleted, created_at, "
+            "updated_at) VALUES (?, ?, ?, 60, 'completed', ?, ?, ?, 'c', 'u');");
         insert.bind(1, id);
         insert.bind(2, studentId);
         insert.bind(3, startsAt);
@@ -53,8 +54,9 @@ protected:
 
     QString linkOf(const char *paymentId)
     {
-        SQLite::Statement query(raw(), "SELECT IFNULL(lesson_id, IFNULL(package_id, '-')) "
-                                       "FROM payments WHERE id = ?;");
+        SQLite::Statement query(raw(),
+                                "SELECT IFNULL(lesson_id, IFNULL(package_id, '-')) "
+                                "FROM payments WHERE id = ?;");
         query.bind(1, paymentId);
         query.executeStep();
         return QString::fromUtf8(query.getColumn(0).getText());

@@ -11,7 +11,8 @@ protected:
         student = store().addStudent(studentNamed("Анна"));
         other = store().addStudent(studentNamed("Борис"));
         lesson = store().addLesson(student, QDateTime(day, QTime(15, 0)), 60, {}, 1500);
-        store().addLessonPackage(student, {}, 4, 8000, QDateTime(day, QTime(9, 0)), day.addDays(30));
+        store().addLessonPackage(student, {}, 4, 8000, QDateTime(day, QTime(9, 0)),
+                                 day.addDays(30));
         package = scalar("SELECT id FROM lesson_packages;");
     }
 
@@ -29,7 +30,7 @@ protected:
         return scalar("SELECT payment_status FROM lessons ORDER BY rowid LIMIT 1;");
     }
 
-    const QDate day{2026, 3, 10};
+    const QDate day {2026, 3, 10};
     QString student, other, lesson, package;
 };
 
@@ -46,26 +47,51 @@ TEST_F(PaymentsStoreTest, RulesAreCheckedInOrder)
         const char *message;
     } cases[] = {
         // The amount comes first, even for a student that does not exist.
-        {missing, 0, PaymentPurpose::lesson, lesson, package, "Сумма оплаты должна быть больше нуля"},
+        {missing, 0, PaymentPurpose::lesson, lesson, package,
+         "Сумма оплаты должна быть больше нуля"},
         {student, 100, PaymentPurpose::lesson, lesson, package, "Выберите занятие или абонемент"},
         {missing, 100, PaymentPurpose::lesson, lesson, {}, "Ученик не найден"},
-        {student, 100, PaymentPurpose::lesson, missing, {},
+        {student,
+         100,
+         PaymentPurpose::lesson,
+         missing,
+         {},
          "Оплата должна соответствовать ученику и занятию"},
-        {student, 100, PaymentPurpose::prepayment, lesson, {},
+        {student,
+         100,
+         PaymentPurpose::prepayment,
+         lesson,
+         {},
          "Оплата должна соответствовать ученику и занятию"},
-        {student, 100, PaymentPurpose::lesson, otherLesson, {},
+        {student,
+         100,
+         PaymentPurpose::lesson,
+         otherLesson,
+         {},
          "Оплата должна соответствовать ученику и занятию"},
-        {student, 100, PaymentPurpose::package, {}, missing,
+        {student,
+         100,
+         PaymentPurpose::package,
+         {},
+         missing,
          "Оплата должна соответствовать ученику и абонементу"},
-        {student, 100, PaymentPurpose::lesson, {}, package,
+        {student,
+         100,
+         PaymentPurpose::lesson,
+         {},
+         package,
          "Оплата должна соответствовать ученику и абонементу"},
-        {other, 100, PaymentPurpose::package, {}, package,
+        {other,
+         100,
+         PaymentPurpose::package,
+         {},
+         package,
          "Оплата должна соответствовать ученику и абонементу"},
     };
     const QString before = dumpAllTables();
     for (const auto &c : cases)
-        expectError<InvalidArgument>([&] { pay(c.amount, c.purpose, c.lessonId, c.packageId, c.who); },
-                                     c.message);
+        expectError<InvalidArgument>(
+            [&] { pay(c.amount, c.purpose, c.lessonId, c.packageId, c.who); }, c.message);
     EXPECT_EQ(dumpAllTables(), before);
 
     // Unlinked payments of any purpose pass.

@@ -44,11 +44,12 @@ TableShape readShape(SQLite::Database &db, const std::string &table)
 
     SQLite::Statement references(db, "PRAGMA foreign_key_list(" + table + ");");
     while (references.executeStep()) {
-        shape.references.append(QStringLiteral("%1 -> %2(%3) ON DELETE %4")
-                                    .arg(QString::fromUtf8(references.getColumn("from").getText()),
-                                         QString::fromUtf8(references.getColumn("table").getText()),
-                                         QString::fromUtf8(references.getColumn("to").getText()),
-                                         QString::fromUtf8(references.getColumn("on_delete").getText())));
+        shape.references.append(
+            QStringLiteral("%1 -> %2(%3) ON DELETE %4")
+                .arg(QString::fromUtf8(references.getColumn("from").getText()),
+                     QString::fromUtf8(references.getColumn("table").getText()),
+                     QString::fromUtf8(references.getColumn("to").getText()),
+                     QString::fromUtf8(references.getColumn("on_delete").getText())));
     }
     shape.references.sort();
 
@@ -60,7 +61,8 @@ TableShape readShape(SQLite::Database &db, const std::string &table)
         while (info.executeStep())
             indexColumns.append(QString::fromUtf8(info.getColumn("name").getText()));
         shape.indexes.append(QString::fromUtf8(indexes.getColumn("origin").getText())
-                             + QLatin1Char('(') + indexColumns.join(QLatin1Char(',')) + QLatin1Char(')'));
+                             + QLatin1Char('(') + indexColumns.join(QLatin1Char(','))
+                             + QLatin1Char(')'));
     }
     shape.indexes.sort();
     return shape;
@@ -76,21 +78,29 @@ QStringList list(std::initializer_list<const char *> items)
 
 const std::map<std::string, TableShape> &expectedSchema()
 {
-    static const std::map<std::string, TableShape> schema{
+    static const std::map<std::string, TableShape> schema {
         {"students",
-         {list({"id TEXT PRIMARY KEY", "name TEXT NOT NULL", "last_name TEXT NOT NULL DEFAULT ''",
-                "first_name TEXT NOT NULL DEFAULT ''", "middle_name TEXT NOT NULL DEFAULT ''",
-                "contact TEXT NOT NULL DEFAULT ''", "subject TEXT NOT NULL DEFAULT ''",
-                "default_price INTEGER NOT NULL DEFAULT 0", "status TEXT NOT NULL",
-                "balance INTEGER NOT NULL DEFAULT 0", "note TEXT NOT NULL DEFAULT ''",
+         {list({"id TEXT PRIMARY KEY",
+                "name TEXT NOT NULL",
+                "last_name TEXT NOT NULL DEFAULT ''",
+                "first_name TEXT NOT NULL DEFAULT ''",
+                "middle_name TEXT NOT NULL DEFAULT ''",
+                "contact TEXT NOT NULL DEFAULT ''",
+                "subject TEXT NOT NULL DEFAULT ''",
+                "default_price INTEGER NOT NULL DEFAULT 0",
+                "status TEXT NOT NULL",
+                "balance INTEGER NOT NULL DEFAULT 0",
+                "note TEXT NOT NULL DEFAULT ''",
                 "contact_person_name TEXT NOT NULL DEFAULT ''",
                 "contact_person_last_name TEXT NOT NULL DEFAULT ''",
                 "contact_person_first_name TEXT NOT NULL DEFAULT ''",
                 "contact_person_middle_name TEXT NOT NULL DEFAULT ''",
                 "contact_person_role TEXT NOT NULL DEFAULT ''",
                 "contact_person_phone TEXT NOT NULL DEFAULT ''",
-                "contract_party TEXT NOT NULL DEFAULT 'student'", "created_at TEXT NOT NULL",
-                "updated_at TEXT NOT NULL", "is_archived INTEGER NOT NULL DEFAULT 0",
+                "contract_party TEXT NOT NULL DEFAULT 'student'",
+                "created_at TEXT NOT NULL",
+                "updated_at TEXT NOT NULL",
+                "is_archived INTEGER NOT NULL DEFAULT 0",
                 "archived_at TEXT"}),
           {},
           list({"pk(id)"})}},
@@ -158,16 +168,14 @@ const std::map<std::string, TableShape> &expectedSchema()
                 "due_date TEXT NOT NULL", "status TEXT NOT NULL",
                 "is_deleted INTEGER NOT NULL DEFAULT 0", "deleted_at TEXT",
                 "created_at TEXT NOT NULL", "updated_at TEXT NOT NULL"}),
-          list({"student_id -> students(id) ON DELETE CASCADE"}),
-          list({"pk(id)"})}},
+          list({"student_id -> students(id) ON DELETE CASCADE"}), list({"pk(id)"})}},
         {"lesson_packages",
          {list({"id TEXT PRIMARY KEY", "student_id TEXT NOT NULL", "title TEXT NOT NULL",
                 "total_lessons INTEGER NOT NULL", "used_lessons INTEGER NOT NULL DEFAULT 0",
                 "price INTEGER NOT NULL DEFAULT 0", "paid_at TEXT NOT NULL",
                 "valid_until TEXT NOT NULL", "status TEXT NOT NULL", "created_at TEXT NOT NULL",
                 "updated_at TEXT NOT NULL"}),
-          list({"student_id -> students(id) ON DELETE CASCADE"}),
-          list({"pk(id)"})}},
+          list({"student_id -> students(id) ON DELETE CASCADE"}), list({"pk(id)"})}},
         {"expenses",
          {list({"id TEXT PRIMARY KEY", "amount INTEGER NOT NULL", "spent_at TEXT NOT NULL",
                 "category TEXT NOT NULL", "comment TEXT NOT NULL DEFAULT ''",

@@ -32,7 +32,7 @@ TEST_F(SettingsTest, UnknownAndDeletedKeysAreAbsent)
 
 TEST_F(SettingsTest, TaxSettingsAreWrittenWithLocalTimeAndReadBack)
 {
-    const TaxSettings settings{TaxRegime::usnIncome, 5000000, 600, 600};
+    const TaxSettings settings {TaxRegime::usnIncome, 5000000, 600, 600};
     store().updateTaxSettings(settings);
 
     EXPECT_EQ(store().loadWorkspace().taxSettings(), settings);
@@ -51,8 +51,9 @@ TEST_F(SettingsTest, DefaultMessageTemplatesAreSeededOnceAndComeBackWhenDeleted)
     store();
     const auto &defaults = defaultMessageTemplates();
     ASSERT_EQ(defaults.size(), 6);
-    SQLite::Statement rows(raw(), "SELECT id, name, type, body, created_at, updated_at "
-                                  "FROM message_templates ORDER BY rowid;");
+    SQLite::Statement rows(raw(),
+                           "SELECT id, name, type, body, created_at, updated_at "
+                           "FROM message_templates ORDER BY rowid;");
     for (const MessageTemplate &expected : defaults) {
         ASSERT_TRUE(rows.executeStep());
         EXPECT_EQ(QString::fromUtf8(rows.getColumn(0).getText()), expected.id);

@@ -3,10 +3,9 @@
 namespace kalinor::test {
 
 StoreTest::StoreTest()
-    : m_clock(std::make_shared<FixedClock>(
-          QDateTime(QDate(2026, 12, 16), QTime(9, 30, 0, 125), Qt::UTC)))
-{
-}
+    : m_clock(
+        std::make_shared<FixedClock>(QDateTime(QDate(2026, 12, 16), QTime(9, 30, 0, 125), Qt::UTC)))
+{ }
 
 QString StoreTest::path() const
 {
@@ -59,8 +58,9 @@ qint64 StoreTest::count(const char *sql)
 QString StoreTest::dumpAllTables()
 {
     QString dump;
-    SQLite::Statement tables(raw(), "SELECT name FROM sqlite_master WHERE type = 'table' "
-                                    "ORDER BY name;");
+    SQLite::Statement tables(raw(),
+                             "SELECT name FROM sqlite_master WHERE type = 'table' "
+                             "ORDER BY name;");
     while (tables.executeStep()) {
         const std::string table = tables.getColumn(0).getText();
         dump += QString::fromStdString("== " + table + "\n");
@@ -68,8 +68,8 @@ QString StoreTest::dumpAllTables()
         while (rows.executeStep()) {
             for (int i = 0; i < rows.getColumnCount(); ++i) {
                 const SQLite::Column column = rows.getColumn(i);
-                dump += column.isNull() ? QStringLiteral("NULL")
-                                        : QString::fromUtf8(column.getText());
+                dump +=
+                    column.isNull() ? QStringLiteral("NULL") : QString::fromUtf8(column.getText());
                 dump += QLatin1Char('|');
             }
             dump += QLatin1Char('\n');

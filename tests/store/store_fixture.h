@@ -54,8 +54,7 @@ QString utf8(const char *text);
 StudentDraft studentNamed(const char *name);
 
 // Runs `operation` and expects it to raise exactly E with the given message.
-template<typename E, typename F>
-void expectError(F &&operation, const char *message)
+template<typename E, typename F> void expectError(F &&operation, const char *message)
 {
     try {
         operation();

@@ -8,8 +8,8 @@ class StudentsStoreTest : public StoreTest
 protected:
     QString row(const QString &id, const char *columns)
     {
-        SQLite::Statement query(raw(), std::string("SELECT ") + columns
-                                           + " FROM students WHERE id = ?;");
+        SQLite::Statement query(raw(),
+                                std::string("SELECT ") + columns + " FROM students WHERE id = ?;");
         query.bind(1, id.toStdString());
         if (!query.executeStep())
             return QStringLiteral("<none>");
@@ -57,9 +57,10 @@ TEST_F(StudentsStoreTest, NewStudentRowAndContactPerson)
     draft.contactPersonPhone = utf8(" +7 900 ");
     draft.contractParty = ContractParty::contactPerson;
     const QString id = store().addStudent(draft);
-    EXPECT_EQ(row(id, "name, contact, subject, default_price, status, balance, note, "
-                      "contact_person_name, contact_person_phone, contract_party, is_archived, "
-                      "archived_at, created_at, updated_at"),
+    EXPECT_EQ(row(id,
+                  "name, contact, subject, default_price, status, balance, note, "
+                  "contact_person_name, contact_person_phone, contract_party, is_archived, "
+                  "archived_at, created_at, updated_at"),
               utf8("Анна|@anna|Математика|1500|active|0|заметка||+7 900|contactPerson|0|NULL|"
                    "2026-12-16T09:30:00.125Z|2026-12-16T09:30:00.125Z"));
 
@@ -123,9 +124,10 @@ protected:
 
     QString serviceRow(const QString &id)
     {
-        SQLite::Statement query(raw(), "SELECT name, normalized_name, default_duration_minutes, "
-                                       "pricing_mode, hourly_rate, fixed_price, is_archived "
-                                       "FROM services WHERE id = ?;");
+        SQLite::Statement query(raw(),
+                                "SELECT name, normalized_name, default_duration_minutes, "
+                                "pricing_mode, hourly_rate, fixed_price, is_archived "
+                                "FROM services WHERE id = ?;");
         query.bind(1, id.toStdString());
         query.executeStep();
         QStringList values;
@@ -183,14 +185,16 @@ TEST_F(ServicesStoreTest, UpdateAndArchive)
 {
     const QString english = service("Английский  язык");
     const QString math = service("Математика");
-    const TeachingServiceDraft renamed{utf8("английский язык"), 90,
-                                       {LessonPricingMode::hourly, 2400}};
+    const TeachingServiceDraft renamed {
+        utf8("английский язык"), 90, {LessonPricingMode::hourly, 2400}};
     m_clock->set(QDateTime(QDate(2026, 12, 17), QTime(8, 0), Qt::UTC));
     store().updateTeachingService(english, renamed); // its own name in other spacing and case
     EXPECT_EQ(serviceRow(english), utf8("английский язык|английский язык|90|hourly|2400|0|0"));
 
     expectError<InvalidArgument>(
-        [&] { store().updateTeachingService(math, {utf8("Английский язык"), 60, {}}); },
+        [&] {
+            store().updateTeachingService(math, {utf8("Английский язык"), 60, {}});
+        },
         "Заполните название, длительность и цену услуги"); // validation comes first
     expectError<StateError>(
         [&] { store().updateTeachingService(QStringLiteral("service-x"), renamed); },
@@ -237,19 +241,20 @@ TEST_F(StudentServicesTest, ReplaceMakesTheSetEqualToTheDrafts)
 {
     store().replaceStudentServices(
         {{student, english, std::nullopt, std::nullopt},
-         {student, math, LessonPriceRule{LessonPricingMode::hourly, 1800},
-          LessonDiscount{LessonDiscountType::percent, 10}}},
+         {student, math, LessonPriceRule {LessonPricingMode::hourly, 1800},
+          LessonDiscount {LessonDiscountType::percent, 10}}},
         student);
-    EXPECT_EQ(terms(), utf8("Английский:NULL:NULL:NULL:NULL:0 Математика:hourly:1800:NULL:percent:10"));
+    EXPECT_EQ(terms(),
+              utf8("Английский:NULL:NULL:NULL:NULL:0 Математика:hourly:1800:NULL:percent:10"));
     const QString mathId = scalar("SELECT id FROM student_services WHERE fixed_price IS NULL "
                                   "AND hourly_rate = 1800;");
     EXPECT_TRUE(mathId.startsWith(QStringLiteral("student-service-")));
 
     m_clock->set(QDateTime(QDate(2026, 12, 18), QTime(8, 0), Qt::UTC));
     store().replaceStudentServices(
-        {{student, math, LessonPriceRule{LessonPricingMode::fixed, 0},
-          LessonDiscount{LessonDiscountType::fixed, 0}},
-         {student, physics, std::nullopt, LessonDiscount{LessonDiscountType::percent, 150}}},
+        {{student, math, LessonPriceRule {LessonPricingMode::fixed, 0},
+          LessonDiscount {LessonDiscountType::fixed, 0}},
+         {student, physics, std::nullopt, LessonDiscount {LessonDiscountType::percent, 150}}},
         student);
     EXPECT_EQ(terms(), utf8("Математика:fixed:NULL:0:fixed:0 Физика:NULL:NULL:NULL:percent:150"));
     // The pair keeps its row id and created_at; only updated_at moves.
@@ -284,9 +289,9 @@ TEST_F(StudentServicesTest, InvalidListsAreRefusedBeforeAnythingIsWritten)
         StudentServiceDraft draft;
         const char *message;
     } cases[] = {
-        {{student, math, LessonPriceRule{LessonPricingMode::fixed, -1}, std::nullopt},
+        {{student, math, LessonPriceRule {LessonPricingMode::fixed, -1}, std::nullopt},
          "Цена не может быть отрицательной"},
-        {{student, math, std::nullopt, LessonDiscount{LessonDiscountType::fixed, -1}},
+        {{student, math, std::nullopt, LessonDiscount {LessonDiscountType::fixed, -1}},
          "Скидка не может быть отрицательной"},
         {{student, QStringLiteral("service-x"), std::nullopt, std::nullopt},
          "Ученик или услуга не найдены"},
@@ -315,7 +320,7 @@ TEST_F(StudentServicesTest, ServicesWithHistoryCannotBeRemoved)
     expectError<StateError>(
         [&] {
             store().replaceStudentServices(
-                {{student, math, LessonPriceRule{LessonPricingMode::fixed, 999}, std::nullopt}},
+                {{student, math, LessonPriceRule {LessonPricingMode::fixed, 999}, std::nullopt}},
                 student);
         },
         "Нельзя убрать услугу с историей занятий");
@@ -339,9 +344,9 @@ TEST_F(StudentServicesTest, DatabaseFailureRollsTheReplacementBack)
     store().replaceStudentServices({{student, english, std::nullopt, std::nullopt}}, student);
     const QString before = dumpAllTables();
     failWrites("INSERT ON student_services");
-    EXPECT_THROW(store().replaceStudentServices({{student, math, std::nullopt, std::nullopt}},
-                                                student),
-                 StorageError);
+    EXPECT_THROW(
+        store().replaceStudentServices({{student, math, std::nullopt, std::nullopt}}, student),
+        StorageError);
     EXPECT_EQ(dumpAllTables(), before);
 }
 

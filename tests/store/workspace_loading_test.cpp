@@ -10,11 +10,11 @@ class WorkspaceLoadingTest : public StoreTest
 protected:
     void SetUp() override { store(); }
 
-    void student(const char *id, const char *name, const char *status = "active",
-                 int archived = 0)
+    void student(const char *id, const char *name, const char *status = "active", int archived = 0)
     {
-        SQLite::Statement insert(raw(), "INSERT INTO students (id, name, status, is_archived, "
-                                        "created_at, updated_at) VALUES (?, ?, ?, ?, 'c', 'u');");
+        SQLite::Statement insert(raw(),
+                                 "INSERT INTO students (id, name, status, is_archived, "
+                                 "created_at, updated_at) VALUES (?, ?, ?, ?, 'c', 'u');");
         insert.bind(1, id);
         insert.bind(2, name);
         insert.bind(3, status);
@@ -25,10 +25,11 @@ protected:
     void lesson(const char *id, const char *studentId, const char *startsAt, const char *status,
                 int price, int deleted = 0, const char *paymentStatus = "unpaid")
     {
-        SQLite::Statement insert(raw(),
-                                 "INSERT INTO lessons (id, student_id, starts_at, duration_minutes, "
-                                 "status, price, payment_status, is_deleted, created_at, "
-                                 "updated_at) VALUES (?, ?, ?, 60, ?, ?, ?, ?, 'c', 'u');");
+        SQLite::Statement insert(
+            raw(),
+            "INSERT INTO lessons (id, student_id, starts_at, duration_minutes, "
+            "status, price, payment_status, is_deleted, created_at, "
+            "updated_at) VALUES (?, ?, ?, 60, ?, ?, ?, ?, 'c', 'u');");
         insert.bind(1, id);
         insert.bind(2, studentId);
         insert.bind(3, startsAt);
@@ -56,8 +57,7 @@ protected:
         insert.exec();
     }
 
-    template<typename List>
-    static QStringList ids(const List &items)
+    template<typename List> static QStringList ids(const List &items)
     {
         QStringList result;
         for (const auto &item : items)
@@ -108,8 +108,8 @@ TEST_F(WorkspaceLoadingTest, BalancesArePaidMinusCharged)
 
 TEST_F(WorkspaceLoadingTest, ListsKeepTheLoadOrders)
 {
-    for (auto [id, name] : {std::pair{"s1", "анна"}, {"s2", "Борис"}, {"s3", "alice"},
-                            {"s4", "Bob"}})
+    for (auto [id, name] :
+         {std::pair {"s1", "анна"}, {"s2", "Борис"}, {"s3", "alice"}, {"s4", "Bob"}})
         student(id, name);
     lesson("l2", "s1", "2026-02-01T10:00:00.000Z", "planned", 0);
     lesson("l1", "s1", "2026-01-01T10:00:00.000Z", "planned", 0);
@@ -211,7 +211,7 @@ INSERT INTO lesson_series (id, student_id, service_id, starts_on, ends_on, durat
 
 TEST_F(WorkspaceLoadingTest, TaxSettingsFallBackFieldByField)
 {
-    const TaxSettings defaults{TaxRegime::npd, 2400000, 400, 600};
+    const TaxSettings defaults {TaxRegime::npd, 2400000, 400, 600};
     struct Case
     {
         const char *rows;
@@ -309,9 +309,9 @@ INSERT INTO expenses (id, amount, spent_at, category, comment, created_at, updat
     const auto &services = w.services();
     ASSERT_EQ(services.size(), 2);
     EXPECT_EQ(services[0].id, QStringLiteral("sv-h"));
-    EXPECT_EQ(services[0].priceRule, (LessonPriceRule{LessonPricingMode::hourly, 1800}));
+    EXPECT_EQ(services[0].priceRule, (LessonPriceRule {LessonPricingMode::hourly, 1800}));
     EXPECT_EQ(services[0].defaultDurationMinutes, 45);
-    EXPECT_EQ(services[1].priceRule, (LessonPriceRule{LessonPricingMode::fixed, 2500}));
+    EXPECT_EQ(services[1].priceRule, (LessonPriceRule {LessonPricingMode::fixed, 2500}));
 
     std::map<QString, StudentService> terms;
     for (const auto &t : w.studentServices())
@@ -319,13 +319,13 @@ INSERT INTO expenses (id, amount, spent_at, category, comment, created_at, updat
     EXPECT_EQ(terms[QStringLiteral("ss-none")].priceRule, std::nullopt);
     EXPECT_EQ(terms[QStringLiteral("ss-none")].discount, std::nullopt);
     EXPECT_EQ(terms[QStringLiteral("ss-hourly")].priceRule,
-              (LessonPriceRule{LessonPricingMode::hourly, 0}));
+              (LessonPriceRule {LessonPricingMode::hourly, 0}));
     EXPECT_EQ(terms[QStringLiteral("ss-hourly")].discount,
-              (LessonDiscount{LessonDiscountType::percent, 15}));
+              (LessonDiscount {LessonDiscountType::percent, 15}));
     EXPECT_EQ(terms[QStringLiteral("ss-fixed")].priceRule,
-              (LessonPriceRule{LessonPricingMode::fixed, 0}));
+              (LessonPriceRule {LessonPricingMode::fixed, 0}));
     EXPECT_EQ(terms[QStringLiteral("ss-fixed")].discount,
-              (LessonDiscount{LessonDiscountType::fixed, 200}));
+              (LessonDiscount {LessonDiscountType::fixed, 200}));
 
     ASSERT_EQ(w.lessons().size(), 1);
     const Lesson &l = w.lessons()[0];
@@ -340,7 +340,7 @@ INSERT INTO expenses (id, amount, spent_at, category, comment, created_at, updat
     EXPECT_EQ(l.packageId, std::nullopt);
     EXPECT_EQ(l.serviceId, QStringLiteral("sv-f"));
     EXPECT_EQ(l.seriesId, std::nullopt);
-    EXPECT_EQ(l.discount, (LessonDiscount{LessonDiscountType::percent, 20}));
+    EXPECT_EQ(l.discount, (LessonDiscount {LessonDiscountType::percent, 20}));
 
     ASSERT_EQ(w.payments().size(), 1);
     const Payment &p = w.payments()[0];
@@ -362,8 +362,8 @@ INSERT INTO expenses (id, amount, spent_at, category, comment, created_at, updat
     const LessonSeries &ser = w.lessonSeries()[0];
     EXPECT_EQ(ser.startsOn, QDate(2026, 9, 1));
     EXPECT_EQ(ser.endsOn, QDate(2027, 5, 31));
-    EXPECT_EQ(ser.priceRule, (LessonPriceRule{LessonPricingMode::hourly, 2000}));
-    EXPECT_EQ(ser.discount, (LessonDiscount{LessonDiscountType::fixed, 100}));
+    EXPECT_EQ(ser.priceRule, (LessonPriceRule {LessonPricingMode::hourly, 2000}));
+    EXPECT_EQ(ser.discount, (LessonDiscount {LessonDiscountType::fixed, 100}));
     EXPECT_EQ(ser.topic, utf8("Алгебра"));
     EXPECT_EQ(w.lessonSeriesSlots()[0].weekday, 7);
     EXPECT_EQ(w.lessonSeriesSlots()[0].minuteOfDay, 1439);

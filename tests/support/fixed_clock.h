@@ -14,12 +14,10 @@ class FixedClock final : public Clock
 public:
     explicit FixedClock(qint64 microseconds)
         : m_micros(microseconds)
-    {
-    }
+    { }
     explicit FixedClock(const QDateTime &moment)
         : m_micros(moment.toMSecsSinceEpoch() * 1000)
-    {
-    }
+    { }
 
     qint64 nowMicroseconds() const override { return m_micros; }
     void set(const QDateTime &moment) { m_micros = moment.toMSecsSinceEpoch() * 1000; }
