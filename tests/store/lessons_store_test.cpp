@@ -155,6 +155,22 @@ TEST_F(LessonsStoreTest, NoPackageIsChargedWhenNoneFitsOrTheLessonIsPaid)
     EXPECT_EQ(lessonState(othersLesson), QStringLiteral("completed|unpaid|-"));
 }
 
+TEST_F(LessonsStoreTest, PackageIsValidUntilTheEndOfItsLastLocalDay)
+{
+    // Late in the evening of the last day: in zones west of Greenwich the UTC date is already
+    // the next one, but the local day is what counts.
+    const QString pkg = package(4, 0, day);
+    const QString late = store().addLesson(student, QDateTime(day, QTime(23, 30)), 60, {}, 2000);
+    store().updateLessonStatus(late, LessonStatus::completed);
+    EXPECT_EQ(lessonState(late), QStringLiteral("completed|inPackage|") + pkg);
+
+    const QString nextMorning =
+        store().addLesson(student, QDateTime(day.addDays(1), QTime(0, 30)), 60, {}, 2000);
+    store().updateLessonStatus(nextMorning, LessonStatus::completed);
+    EXPECT_EQ(lessonState(nextMorning), QStringLiteral("completed|unpaid|-"));
+    EXPECT_EQ(packageState(pkg), QStringLiteral("1/4|active"));
+}
+
 TEST_F(LessonsStoreTest, OfTwoFittingPackagesTheOneEndingFirstThenPaidFirst)
 {
     const QString later = package(4, 0, day.addDays(60));
