@@ -20,6 +20,11 @@ public:
     QDateTime now() const;
 };
 
+// The local wall-clock time `time` on `date`. A time that the local zone skips (inside a
+// daylight-saving gap) is read with the offset in force before the gap, so it moves forward by
+// the gap's length instead of being invalid.
+QDateTime localDateTime(QDate date, QTime time);
+
 // The system's real-time clock.
 std::shared_ptr<const Clock> systemClock();
 

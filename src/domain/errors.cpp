@@ -15,6 +15,18 @@ InvalidArgument::InvalidArgument(QString message, QString field, QString value)
     , m_value(std::move(value))
 { }
 
+SeriesSizeLimitException::SeriesSizeLimitException(int limit)
+    : Error(QStringLiteral("SeriesSizeLimitException: серия не может содержать больше %1 занятий")
+                .arg(limit))
+    , m_limit(limit)
+{ }
+
+ProtectedLessonException::ProtectedLessonException(QString lessonId)
+    : Error(QStringLiteral("ProtectedLessonException: занятие %1 защищено от массового изменения")
+                .arg(lessonId))
+    , m_lessonId(std::move(lessonId))
+{ }
+
 StorageError::StorageError(QString message, int code)
     : Error(std::move(message))
     , m_code(code)

@@ -50,6 +50,30 @@ public:
     using Error::Error;
 };
 
+// A series request would produce more lessons than a series may hold.
+class SeriesSizeLimitException : public Error
+{
+public:
+    explicit SeriesSizeLimitException(int limit);
+
+    int limit() const noexcept { return m_limit; }
+
+private:
+    int m_limit;
+};
+
+// A lesson chosen for a bulk change may not be changed (it started, was held or was paid).
+class ProtectedLessonException : public Error
+{
+public:
+    explicit ProtectedLessonException(QString lessonId);
+
+    const QString &lessonId() const noexcept { return m_lessonId; }
+
+private:
+    QString m_lessonId;
+};
+
 // The database itself failed; the message is SQLite's own.
 class StorageError : public Error
 {

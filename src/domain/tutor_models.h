@@ -42,6 +42,8 @@ struct Student
     QString guardianFullName() const;
     QString contractPartyFullName() const;
     bool isArchived() const { return archivedFlag || status == StudentStatus::archived; }
+
+    friend bool operator==(const Student &, const Student &) = default;
 };
 
 struct Lesson
@@ -60,6 +62,8 @@ struct Lesson
     std::optional<QString> seriesSlotId;
     qint64 basePrice = 0; // before discount
     std::optional<LessonDiscount> discount;
+
+    friend bool operator==(const Lesson &, const Lesson &) = default;
 };
 
 struct Payment
@@ -75,6 +79,8 @@ struct Payment
     std::optional<QString> providerPaymentId;
     std::optional<QString> lessonId;
     std::optional<QString> packageId;
+
+    friend bool operator==(const Payment &, const Payment &) = default;
 };
 
 struct Homework
@@ -84,6 +90,8 @@ struct Homework
     QString text;
     QDate dueDate;
     HomeworkStatus status = HomeworkStatus::assigned;
+
+    friend bool operator==(const Homework &, const Homework &) = default;
 };
 
 struct LessonPackage
@@ -99,6 +107,8 @@ struct LessonPackage
     LessonPackageStatus status = LessonPackageStatus::active;
 
     qint64 remainingLessons() const { return std::max<qint64>(totalLessons - usedLessons, 0); }
+
+    friend bool operator==(const LessonPackage &, const LessonPackage &) = default;
 };
 
 struct Reminder
@@ -107,6 +117,8 @@ struct Reminder
     QString title;
     QString dueLabel;
     bool isDone = false;
+
+    friend bool operator==(const Reminder &, const Reminder &) = default;
 };
 
 struct Expense
@@ -116,6 +128,8 @@ struct Expense
     QDateTime spentAt;
     QString category;
     QString comment;
+
+    friend bool operator==(const Expense &, const Expense &) = default;
 };
 
 struct TeachingService
@@ -126,6 +140,8 @@ struct TeachingService
     qint64 defaultDurationMinutes = 0;
     LessonPriceRule priceRule;
     bool isArchived = false;
+
+    friend bool operator==(const TeachingService &, const TeachingService &) = default;
 };
 
 struct StudentService
@@ -135,6 +151,8 @@ struct StudentService
     QString serviceId;
     std::optional<LessonPriceRule> priceRule; // empty: the catalogue price applies
     std::optional<LessonDiscount> discount;
+
+    friend bool operator==(const StudentService &, const StudentService &) = default;
 };
 
 struct LessonSeries
@@ -149,6 +167,8 @@ struct LessonSeries
     LessonPriceRule priceRule;
     std::optional<LessonDiscount> discount;
     bool isArchived = false;
+
+    friend bool operator==(const LessonSeries &, const LessonSeries &) = default;
 };
 
 struct LessonSeriesSlot
@@ -157,6 +177,8 @@ struct LessonSeriesSlot
     QString seriesId;
     int weekday = 1; // 1 = Monday ... 7 = Sunday
     int minuteOfDay = 0; // 0 ... 1439
+
+    friend bool operator==(const LessonSeriesSlot &, const LessonSeriesSlot &) = default;
 };
 
 struct MessageTemplate
@@ -165,6 +187,8 @@ struct MessageTemplate
     QString name;
     QString body;
     QString type;
+
+    friend bool operator==(const MessageTemplate &, const MessageTemplate &) = default;
 };
 
 struct TaxSettings

@@ -97,22 +97,26 @@ void LocalTutorDatabase::deleteSetting(const QString &key)
 void LocalTutorDatabase::ensureDefaultMessageTemplates()
 {
     sql::guarded([&] {
-        const QString now = nowText();
         SQLite::Transaction transaction(db());
-        QSet<QString> existing;
-        SQLite::Statement ids(db(), "SELECT id FROM message_templates;");
-        while (ids.executeStep())
-            existing.insert(sql::text(ids.getColumn(0)));
-        for (const MessageTemplate &tpl : defaultMessageTemplates()) {
-            if (existing.contains(tpl.id))
-                continue;
-            sql::execute(db(),
-                         "INSERT INTO message_templates (id, name, body, type, created_at, "
-                         "updated_at) VALUES (?, ?, ?, ?, ?, ?);",
-                         tpl.id, tpl.name, tpl.body, tpl.type, now, now);
-        }
+        seedDefaultMessageTemplates(nowText());
         transaction.commit();
     });
+}
+
+void LocalTutorDatabase::seedDefaultMessageTemplates(const QString &now)
+{
+    QSet<QString> existing;
+    SQLite::Statement ids(db(), "SELECT id FROM message_templates;");
+    while (ids.executeStep())
+        existing.insert(sql::text(ids.getColumn(0)));
+    for (const MessageTemplate &tpl : defaultMessageTemplates()) {
+        if (existing.contains(tpl.id))
+            continue;
+        sql::execute(db(),
+                     "INSERT INTO message_templates (id, name, body, type, created_at, "
+                     "updated_at) VALUES (?, ?, ?, ?, ?, ?);",
+                     tpl.id, tpl.name, tpl.body, tpl.type, now, now);
+    }
 }
 
 } // namespace kalinor

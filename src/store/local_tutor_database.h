@@ -2,7 +2,9 @@
 
 #include "domain/clock.h"
 #include "domain/drafts.h"
+#include "domain/lesson_series.h"
 #include "domain/tutor_workspace.h"
+#include "store/database_diagnostics.h"
 #include "store/id_generator.h"
 
 #include <QList>
@@ -74,6 +76,25 @@ public:
     void updateLessonStatus(const QString &lessonId, LessonStatus status);
     void archiveLesson(const QString &lessonId);
 
+    // Replaces everything except the settings with the given snapshot, all or nothing.
+    // References of lessons to services, series and slots that do not exist are dropped; any
+    // other reference that points nowhere fails the whole replacement.
+    void replaceWorkspace(const TutorWorkspace &workspace);
+    // Deletes every record and setting; message templates stay.
+    void deleteAllData();
+
+    // Checks the file, its tables and columns and SQLite's own consistency; counts the rows.
+    // Missing tables and columns are reported, not raised.
+    DatabaseDiagnosticsReport runDiagnostics();
+
+    // Lesson series: all of a series' lessons are written at once; chosen lessons of a series
+    // are changed together, unless one of them is protected at `now`.
+    QString createLessonSeries(const LessonSeriesDraft &request,
+                               const QList<LessonOccurrenceDraft> &occurrences);
+    QList<QString> updateFutureSeriesLessons(const QList<QString> &lessonIds, const QDateTime &now,
+                                             const QString &seriesId,
+                                             const QList<LessonOccurrenceUpdate> &updates);
+
     // Homework and reminders. Unknown ids change nothing.
     void addHomework(const QString &studentId, const QString &text, QDate dueDate);
     void updateHomework(const QString &homeworkId, const QString &text, QDate dueDate);
@@ -104,6 +125,9 @@ private:
 
     SQLite::Database &db();
     QString nowText() const;
+
+    void seedDefaultMessageTemplates(const QString &now);
+    void upsertTaxSettings(const TaxSettings &settings, const QString &stamp);
 
     // Schema.
     void migrate();

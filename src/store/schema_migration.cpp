@@ -12,7 +12,7 @@ namespace kalinor {
 
 namespace {
 
-constexpr const char *createStudents = R"(CREATE TABLE IF NOT EXISTS students (
+constexpr const char *createStudentsTable = R"(CREATE TABLE IF NOT EXISTS students (
     id TEXT PRIMARY KEY,
     name TEXT NOT NULL,
     last_name TEXT NOT NULL DEFAULT '',
@@ -35,7 +35,7 @@ constexpr const char *createStudents = R"(CREATE TABLE IF NOT EXISTS students (
     updated_at TEXT NOT NULL
 );)";
 
-constexpr const char *createServices = R"(CREATE TABLE IF NOT EXISTS services (
+constexpr const char *createServicesTable = R"(CREATE TABLE IF NOT EXISTS services (
     id TEXT PRIMARY KEY,
     name TEXT NOT NULL,
     normalized_name TEXT NOT NULL UNIQUE,
@@ -48,7 +48,7 @@ constexpr const char *createServices = R"(CREATE TABLE IF NOT EXISTS services (
     updated_at TEXT NOT NULL
 );)";
 
-constexpr const char *createStudentServices = R"(CREATE TABLE IF NOT EXISTS student_services (
+constexpr const char *createStudentServicesTable = R"(CREATE TABLE IF NOT EXISTS student_services (
     id TEXT PRIMARY KEY,
     student_id TEXT NOT NULL REFERENCES students(id) ON DELETE CASCADE,
     service_id TEXT NOT NULL REFERENCES services(id) ON DELETE CASCADE,
@@ -62,7 +62,7 @@ constexpr const char *createStudentServices = R"(CREATE TABLE IF NOT EXISTS stud
     UNIQUE(student_id, service_id)
 );)";
 
-constexpr const char *createLessonSeries = R"(CREATE TABLE IF NOT EXISTS lesson_series (
+constexpr const char *createLessonSeriesTable = R"(CREATE TABLE IF NOT EXISTS lesson_series (
     id TEXT PRIMARY KEY,
     student_id TEXT NOT NULL REFERENCES students(id) ON DELETE CASCADE,
     service_id TEXT NOT NULL REFERENCES services(id),
@@ -80,7 +80,8 @@ constexpr const char *createLessonSeries = R"(CREATE TABLE IF NOT EXISTS lesson_
     updated_at TEXT NOT NULL
 );)";
 
-constexpr const char *createLessonSeriesSlots = R"(CREATE TABLE IF NOT EXISTS lesson_series_slots (
+constexpr const char *createLessonSeriesSlotsTable =
+    R"(CREATE TABLE IF NOT EXISTS lesson_series_slots (
     id TEXT PRIMARY KEY,
     series_id TEXT NOT NULL REFERENCES lesson_series(id) ON DELETE CASCADE,
     weekday INTEGER NOT NULL,
@@ -88,7 +89,7 @@ constexpr const char *createLessonSeriesSlots = R"(CREATE TABLE IF NOT EXISTS le
     UNIQUE(series_id, weekday, minute_of_day)
 );)";
 
-constexpr const char *createLessons = R"(CREATE TABLE IF NOT EXISTS lessons (
+constexpr const char *createLessonsTable = R"(CREATE TABLE IF NOT EXISTS lessons (
     id TEXT PRIMARY KEY,
     student_id TEXT NOT NULL REFERENCES students(id) ON DELETE CASCADE,
     starts_at TEXT NOT NULL,
@@ -104,7 +105,7 @@ constexpr const char *createLessons = R"(CREATE TABLE IF NOT EXISTS lessons (
     updated_at TEXT NOT NULL
 );)";
 
-constexpr const char *createPayments = R"(CREATE TABLE IF NOT EXISTS payments (
+constexpr const char *createPaymentsTable = R"(CREATE TABLE IF NOT EXISTS payments (
     id TEXT PRIMARY KEY,
     student_id TEXT NOT NULL REFERENCES students(id) ON DELETE CASCADE,
     amount INTEGER NOT NULL,
@@ -121,7 +122,7 @@ constexpr const char *createPayments = R"(CREATE TABLE IF NOT EXISTS payments (
     updated_at TEXT NOT NULL
 );)";
 
-constexpr const char *createHomeworks = R"(CREATE TABLE IF NOT EXISTS homeworks (
+constexpr const char *createHomeworksTable = R"(CREATE TABLE IF NOT EXISTS homeworks (
     id TEXT PRIMARY KEY,
     student_id TEXT NOT NULL REFERENCES students(id) ON DELETE CASCADE,
     text TEXT NOT NULL,
@@ -133,7 +134,7 @@ constexpr const char *createHomeworks = R"(CREATE TABLE IF NOT EXISTS homeworks 
     updated_at TEXT NOT NULL
 );)";
 
-constexpr const char *createLessonPackages = R"(CREATE TABLE IF NOT EXISTS lesson_packages (
+constexpr const char *createLessonPackagesTable = R"(CREATE TABLE IF NOT EXISTS lesson_packages (
     id TEXT PRIMARY KEY,
     student_id TEXT NOT NULL REFERENCES students(id) ON DELETE CASCADE,
     title TEXT NOT NULL,
@@ -147,7 +148,7 @@ constexpr const char *createLessonPackages = R"(CREATE TABLE IF NOT EXISTS lesso
     updated_at TEXT NOT NULL
 );)";
 
-constexpr const char *createExpenses = R"(CREATE TABLE IF NOT EXISTS expenses (
+constexpr const char *createExpensesTable = R"(CREATE TABLE IF NOT EXISTS expenses (
     id TEXT PRIMARY KEY,
     amount INTEGER NOT NULL,
     spent_at TEXT NOT NULL,
@@ -159,7 +160,7 @@ constexpr const char *createExpenses = R"(CREATE TABLE IF NOT EXISTS expenses (
     updated_at TEXT NOT NULL
 );)";
 
-constexpr const char *createReminders = R"(CREATE TABLE IF NOT EXISTS reminders (
+constexpr const char *createRemindersTable = R"(CREATE TABLE IF NOT EXISTS reminders (
     id TEXT PRIMARY KEY,
     title TEXT NOT NULL,
     due_label TEXT NOT NULL,
@@ -169,13 +170,14 @@ constexpr const char *createReminders = R"(CREATE TABLE IF NOT EXISTS reminders 
     created_at TEXT NOT NULL
 );)";
 
-constexpr const char *createAppSettings = R"(CREATE TABLE IF NOT EXISTS app_settings (
+constexpr const char *createAppSettingsTable = R"(CREATE TABLE IF NOT EXISTS app_settings (
     key TEXT PRIMARY KEY,
     value TEXT NOT NULL,
     updated_at TEXT NOT NULL
 );)";
 
-constexpr const char *createMessageTemplates = R"(CREATE TABLE IF NOT EXISTS message_templates (
+constexpr const char *createMessageTemplatesTable =
+    R"(CREATE TABLE IF NOT EXISTS message_templates (
     id TEXT PRIMARY KEY,
     name TEXT NOT NULL,
     body TEXT NOT NULL,
@@ -200,7 +202,7 @@ void LocalTutorDatabase::migrate()
     SQLite::Database &connection = db();
     connection.exec("PRAGMA foreign_keys = ON;");
 
-    connection.exec(createStudents);
+    connection.exec(createStudentsTable);
     ensureColumn("students", "is_archived", noFlag);
     ensureColumn("students", "archived_at", "TEXT");
     connection.exec("UPDATE students SET is_archived = 1 WHERE status = 'archived';");
@@ -212,8 +214,9 @@ void LocalTutorDatabase::migrate()
     ensureColumn("students", "contract_party", "TEXT NOT NULL DEFAULT 'student'");
 
     for (const char *create :
-         {createServices, createStudentServices, createLessonSeries, createLessonSeriesSlots,
-          createLessons, createPayments, createHomeworks, createLessonPackages})
+         {createServicesTable, createStudentServicesTable, createLessonSeriesTable,
+          createLessonSeriesSlotsTable, createLessonsTable, createPaymentsTable,
+          createHomeworksTable, createLessonPackagesTable})
         connection.exec(create);
 
     for (const auto &[column, declaration] : {
@@ -243,17 +246,17 @@ void LocalTutorDatabase::migrate()
          })
         ensureColumn("payments", column, declaration);
 
-    connection.exec(createExpenses);
+    connection.exec(createExpensesTable);
     ensureColumn("homeworks", "is_deleted", noFlag);
     ensureColumn("homeworks", "deleted_at", "TEXT");
 
-    connection.exec(createReminders);
+    connection.exec(createRemindersTable);
     ensureColumn("reminders", "is_done", noFlag);
     ensureColumn("reminders", "is_deleted", noFlag);
     ensureColumn("reminders", "deleted_at", "TEXT");
 
-    connection.exec(createAppSettings);
-    connection.exec(createMessageTemplates);
+    connection.exec(createAppSettingsTable);
+    connection.exec(createMessageTemplatesTable);
 
     migrateLegacySubjects();
 }

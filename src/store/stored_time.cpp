@@ -1,5 +1,7 @@
 #include "stored_time.h"
 
+#include "domain/clock.h"
+
 namespace kalinor {
 
 namespace {
@@ -127,15 +129,7 @@ QDateTime toLocalMoment(const ParsedText &parsed)
             - qint64(parsed.offsetSeconds) * 1000;
         return QDateTime::fromMSecsSinceEpoch(utcMs);
     }
-    QDateTime local(parsed.date, parsed.time);
-    if (local.isValid())
-        return local;
-    // A wall-clock time inside a daylight-saving gap: read it with the offset in force before
-    // the gap, which moves it forward by the gap's length.
-    const int offset = QDateTime(parsed.date.addDays(-1), parsed.time).offsetFromUtc();
-    const qint64 utcMs =
-        QDateTime(parsed.date, parsed.time, Qt::UTC).toMSecsSinceEpoch() - qint64(offset) * 1000;
-    return QDateTime::fromMSecsSinceEpoch(utcMs);
+    return localDateTime(parsed.date, parsed.time);
 }
 
 } // namespace

@@ -127,25 +127,26 @@ TutorWorkspace LocalTutorDatabase::loadWorkspace()
 
 void LocalTutorDatabase::updateTaxSettings(const TaxSettings &settings)
 {
-    sql::guarded([&] {
-        const QString now = localDateTimeText(m_clock->now());
-        SQLite::Statement upsert(
-            db(),
-            "INSERT INTO app_settings (key, value, updated_at) VALUES (?, ?, ?) "
-            "ON CONFLICT(key) DO UPDATE SET value = excluded.value, "
-            "updated_at = excluded.updated_at;");
-        const std::pair<const char *, QString> rows[] = {
-            {"tax_regime", toStoredName(settings.regime)},
-            {"tax_annual_income_limit", QString::number(settings.annualIncomeLimit)},
-            {"tax_individual_rate_bp", QString::number(settings.individualRateBasisPoints)},
-            {"tax_legal_entity_rate_bp", QString::number(settings.legalEntityRateBasisPoints)},
-        };
-        for (const auto &[key, value] : rows) {
-            sql::bindAll(upsert, key, value, now);
-            upsert.exec();
-            upsert.reset();
-        }
-    });
+    sql::guarded([&] { upsertTaxSettings(settings, localDateTimeText(m_clock->now())); });
+}
+
+void LocalTutorDatabase::upsertTaxSettings(const TaxSettings &settings, const QString &stamp)
+{
+    SQLite::Statement upsert(db(),
+                             "INSERT INTO app_settings (key, value, updated_at) VALUES (?, ?, ?) "
+                             "ON CONFLICT(key) DO UPDATE SET value = excluded.value, "
+                             "updated_at = excluded.updated_at;");
+    const std::pair<const char *, QString> rows[] = {
+        {"tax_regime", toStoredName(settings.regime)},
+        {"tax_annual_income_limit", QString::number(settings.annualIncomeLimit)},
+        {"tax_individual_rate_bp", QString::number(settings.individualRateBasisPoints)},
+        {"tax_legal_entity_rate_bp", QString::number(settings.legalEntityRateBasisPoints)},
+    };
+    for (const auto &[key, value] : rows) {
+        sql::bindAll(upsert, key, value, stamp);
+        upsert.exec();
+        upsert.reset();
+    }
 }
 
 } // namespace kalinor
