@@ -112,6 +112,8 @@ RawConnection::RawConnection(const std::string &path)
         sqlite3_close(m_db);
         throw error;
     }
+    // The same page cache as the store's connection, so both read from equal footing.
+    sqlite3_exec(m_db, "PRAGMA cache_size = -65536;", nullptr, nullptr, nullptr);
 }
 
 RawConnection::~RawConnection()

@@ -201,6 +201,8 @@ void LocalTutorDatabase::migrate()
 {
     SQLite::Database &connection = db();
     connection.exec("PRAGMA foreign_keys = ON;");
+    // Room for a whole practice in memory: loads and restores read every page.
+    connection.exec("PRAGMA cache_size = -65536;");
 
     connection.exec(createStudentsTable);
     ensureColumn("students", "is_archived", noFlag);

@@ -5,6 +5,8 @@
 #include "sqlite_support.h"
 #include "stored_time.h"
 
+#include <QSet>
+
 namespace kalinor {
 
 namespace {
@@ -34,6 +36,21 @@ std::optional<QString> utcText(const std::optional<QDateTime> &moment)
     return moment ? std::optional(instantText(*moment)) : std::nullopt;
 }
 
+template<typename Record> QSet<QString> idsOf(const QList<Record> &records)
+{
+    QSet<QString> ids;
+    ids.reserve(records.size());
+    for (const Record &record : records)
+        ids.insert(record.id);
+    return ids;
+}
+
+// The reference when it names one of `ids`, otherwise none.
+std::optional<QString> existingOrNull(const QSet<QString> &ids, const std::optional<QString> &id)
+{
+    return id && ids.contains(*id) ? id : std::nullopt;
+}
+
 // Prepares one INSERT and runs it once per record.
 class Inserter
 {
@@ -53,16 +70,18 @@ private:
     SQLite::Statement m_statement;
 };
 
-// Tables in the order their rows are deleted: referencing tables before referenced ones.
+// Tables in the order their rows are deleted: every table before the tables it refers to, so
+// that no delete has to look for rows that still point at it (lessons refer to packages without
+// an index on the reference; deleting the packages first would scan the lessons once per package).
 constexpr const char *replacedTables[] = {
-    "payments",         "expenses", "message_templates",   "lesson_packages",
-    "homeworks",        "lessons",  "lesson_series_slots", "lesson_series",
-    "student_services", "services", "reminders",           "students",
+    "payments",         "expenses",        "message_templates",   "homeworks",
+    "lessons",          "lesson_packages", "lesson_series_slots", "lesson_series",
+    "student_services", "services",        "reminders",           "students",
 };
 
 constexpr const char *wipedTables[] = {
-    "payments",      "expenses",         "lesson_packages",
-    "homeworks",     "lessons",          "lesson_series_slots",
+    "payments",      "expenses",         "homeworks",
+    "lessons",       "lesson_packages",  "lesson_series_slots",
     "lesson_series", "student_services", "services",
     "reminders",     "students",         "app_settings",
 };
@@ -151,13 +170,16 @@ void LocalTutorDatabase::replaceWorkspace(const TutorWorkspace &workspace)
                         "status, price, payment_status, package_id, service_id, series_id, "
                         "series_slot_id, base_price, discount_type, discount_value, created_at, "
                         "updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);");
+        // The three tables hold exactly the rows written above, so their ids are known here.
+        const QSet<QString> serviceIds = idsOf(workspace.services());
+        const QSet<QString> seriesIds = idsOf(workspace.lessonSeries());
+        const QSet<QString> slotIds = idsOf(workspace.lessonSeriesSlots());
         for (const Lesson &l : workspace.lessons())
             lesson(l.id, l.studentId, instantText(l.startsAt), l.durationMinutes, l.topic,
                    toStoredName(l.status), l.price, toStoredName(l.paymentStatus), l.packageId,
-                   existingIdOrNull(connection, "services", l.serviceId),
-                   existingIdOrNull(connection, "lesson_series", l.seriesId),
-                   existingIdOrNull(connection, "lesson_series_slots", l.seriesSlotId), l.basePrice,
-                   typeName(l.discount), valueOf(l.discount), now, now);
+                   existingOrNull(serviceIds, l.serviceId), existingOrNull(seriesIds, l.seriesId),
+                   existingOrNull(slotIds, l.seriesSlotId), l.basePrice, typeName(l.discount),
+                   valueOf(l.discount), now, now);
 
         Inserter payment(connection,
                          "INSERT INTO payments (id, student_id, amount, paid_at, purpose, "

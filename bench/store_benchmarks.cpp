@@ -1,11 +1,14 @@
-// How long loadWorkspace takes on a heavy practice, next to the bare SQLite reading of the same
-// rows, and how much heap one snapshot holds.
+// The store on a heavy practice: loadWorkspace next to the bare SQLite reading of the same rows
+// and the heap one snapshot holds; opening the file; a change with its reload; a 500-lesson
+// series; and replacing everything by a snapshot (a restore).
 
 #include "heavy_practice.h"
 #include "raw_baseline.h"
 
+#include "domain/lesson_series_service.h"
 #include "store/local_tutor_database.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -124,6 +127,61 @@ QString lessonToComplete(const TutorWorkspace &workspace)
     return fallback->id;
 }
 
+// A 500-lesson weekly series (every day of the week) for the first active student and service.
+LessonSeriesDraft largestSeries(const TutorWorkspace &workspace)
+{
+    LessonSeriesDraft draft;
+    for (const Student &student : workspace.students()) {
+        if (!student.isArchived()) {
+            draft.studentId = student.id;
+            break;
+        }
+    }
+    for (const TeachingService &service : workspace.services()) {
+        if (!service.isArchived) {
+            draft.serviceId = service.id;
+            draft.priceRule = service.priceRule;
+            break;
+        }
+    }
+    draft.startsOn = QDate(2026, 1, 5);
+    draft.endsOn = draft.startsOn.addDays(seriesSizeLimit - 1);
+    draft.durationMinutes = 60;
+    draft.topic = QStringLiteral("Серия");
+    for (int weekday = 1; weekday <= 7; ++weekday)
+        draft.slots.append({weekday, 17 * 60});
+    return draft;
+}
+
+// Benchmarks that write a lot work on their own copy of the practice.
+void registerWritingBenchmarks(LocalTutorDatabase &copy)
+{
+    benchmark::RegisterBenchmark("BM_CreateLessonSeries500",
+                                 [&copy](benchmark::State &state) {
+                                     const auto draft = largestSeries(copy.loadWorkspace());
+                                     const auto occurrences = generateLessonOccurrences(draft);
+                                     for (auto _ : state) {
+                                         QString id = copy.createLessonSeries(draft, occurrences);
+                                         benchmark::DoNotOptimize(id);
+                                     }
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3)
+        ->Repetitions(repetitions)
+        ->ReportAggregatesOnly(true);
+
+    benchmark::RegisterBenchmark("BM_ReplaceWorkspace",
+                                 [&copy](benchmark::State &state) {
+                                     const TutorWorkspace snapshot = copy.loadWorkspace();
+                                     for (auto _ : state)
+                                         copy.replaceWorkspace(snapshot);
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
+}
+
 void registerBenchmarks(LocalTutorDatabase &store, const std::string &path)
 {
     benchmark::RegisterBenchmark("BM_LoadWorkspace",
@@ -215,8 +273,14 @@ int run(int argc, char **argv)
                 workspaceQueries().size());
     std::fflush(stdout);
 
+    const QString copyPath = path + QStringLiteral(".copy");
+    QFile::remove(copyPath);
+    if (!QFile::copy(path, copyPath))
+        throw std::runtime_error("cannot copy the practice file");
     const auto store = LocalTutorDatabase::openAtPath(path, heavyPracticeClock());
+    const auto copy = LocalTutorDatabase::openAtPath(copyPath, heavyPracticeClock());
     registerBenchmarks(*store, path.toStdString());
+    registerWritingBenchmarks(*copy);
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
@@ -231,6 +295,8 @@ int run(int argc, char **argv)
     const auto rawMs = reporter.medianMs("BM_RawBaseline");
     const auto changeMs = reporter.medianMs("BM_CompleteLessonAndReload");
     const auto openMs = reporter.medianMs("BM_OpenStore");
+    const auto seriesMs = reporter.medianMs("BM_CreateLessonSeries500");
+    const auto replaceMs = reporter.medianMs("BM_ReplaceWorkspace");
     std::printf("\nTZ=%s\n", std::getenv("TZ"));
     if (loadMs)
         std::printf("loadWorkspace median:      %8.2f ms\n", *loadMs);
@@ -241,6 +307,10 @@ int run(int argc, char **argv)
         std::printf("ratio (load / raw):        %8.2f   (allowed: %.1f)%s\n", ratio, allowedRatio,
                     ratio > allowedRatio ? "  OVER THE LIMIT" : "");
     }
+    if (seriesMs)
+        std::printf("create a 500-lesson series: %7.2f ms\n", *seriesMs);
+    if (replaceMs)
+        std::printf("replace the workspace:     %8.2f ms\n", *replaceMs);
     if (openMs)
         std::printf("open the store:            %8.2f ms\n", *openMs);
     if (changeMs)
@@ -264,7 +334,7 @@ int main(int argc, char **argv)
         benchmark::Shutdown();
         return status;
     } catch (const std::exception &e) {
-        std::fprintf(stderr, "kalinor_bench_load: %s\n", e.what());
+        std::fprintf(stderr, "kalinor_bench_store: %s\n", e.what());
         return 1;
     }
 }
