@@ -15,6 +15,10 @@ TutorWorkspace::TutorWorkspace(Data data)
             m_studentIndex.insert(m_data.students[i].id, i);
     }
 
+    m_lessonIndex.reserve(m_data.lessons.size());
+    for (qsizetype i = 0; i < m_data.lessons.size(); ++i)
+        m_lessonIndex.insert(m_data.lessons[i].id, i);
+
     for (const Payment &payment : std::as_const(m_data.payments)) {
         if (payment.lessonId && !payment.packageId && payment.purpose == PaymentPurpose::lesson
             && payment.status == PaymentState::paid)
@@ -31,6 +35,14 @@ const Student &TutorWorkspace::studentById(const QString &id) const
     if (it == m_studentIndex.constEnd())
         throw StateError(QStringLiteral("Ученик не найден"));
     return m_data.students[*it];
+}
+
+const Lesson &TutorWorkspace::lessonById(const QString &id) const
+{
+    const auto it = m_lessonIndex.constFind(id);
+    if (it == m_lessonIndex.constEnd())
+        throw StateError(QStringLiteral("Занятие не найдено"));
+    return m_data.lessons[*it];
 }
 
 qint64 TutorWorkspace::lessonPaidAmount(const QString &lessonId) const

@@ -49,6 +49,9 @@ public:
     // The first student with that id. Throws StateError for an id that is not loaded.
     const Student &studentById(const QString &id) const;
 
+    // The lesson with that id. Throws StateError for an id that is not loaded.
+    const Lesson &lessonById(const QString &id) const;
+
     // Sum of the paid lesson payments linked to the lesson (and not to a package).
     qint64 lessonPaidAmount(const QString &lessonId) const;
     // What is still to pay: nothing for a lesson in a package, never below 0.
@@ -61,6 +64,7 @@ public:
 private:
     Data m_data;
     QHash<QString, qsizetype> m_studentIndex;
+    QHash<QString, qsizetype> m_lessonIndex;
     QHash<QString, qint64> m_lessonPaidAmounts;
     QHash<QString, QList<qsizetype>> m_packageIndexes;
 };

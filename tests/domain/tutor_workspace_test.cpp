@@ -72,6 +72,8 @@ TEST(TutorWorkspace, LessonAmountsCountOnlyPaidLessonPayments)
         EXPECT_EQ(workspace.lessonOverpaymentAmount(l), c.overpaid) << c.lesson;
     }
     EXPECT_EQ(workspace.lessonPaidAmount(s("unknown")), 0);
+    EXPECT_EQ(workspace.lessonById(s("l-3")).price, 1200);
+    EXPECT_THROW(workspace.lessonById(s("unknown")), StateError);
 }
 
 TEST(TutorWorkspace, StudentByIdAndPackagesForStudent)
