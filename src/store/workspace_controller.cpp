@@ -315,6 +315,27 @@ void WorkspaceController::saveAppSetting(const QString &key, const QString &valu
     reload();
 }
 
+void WorkspaceController::updateAppSettings(
+    const QList<std::pair<QString, std::optional<QString>>> &changes)
+{
+    for (const auto &[key, value] : changes) {
+        if (value)
+            m_store->saveSetting(key, *value);
+        else
+            m_store->deleteSetting(key);
+    }
+    reload();
+}
+
+void WorkspaceController::replaceWorkspace(const TutorWorkspace &workspace,
+                                           const QList<std::pair<QString, QString>> &settings)
+{
+    m_store->replaceWorkspace(workspace);
+    for (const auto &[key, value] : settings)
+        m_store->saveSetting(key, value);
+    reload();
+}
+
 void WorkspaceController::deleteAllData()
 {
     m_store->deleteAllData();

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace kalinor {
 
@@ -86,7 +87,14 @@ public:
 
     void updateTaxSettings(const TaxSettings &settings);
     void saveAppSetting(const QString &key, const QString &value);
+    // Stores each value (an empty optional deletes the key), then reloads once.
+    void updateAppSettings(const QList<std::pair<QString, std::optional<QString>>> &changes);
     void deleteAllData();
+
+    // Replaces all data by the snapshot (a restore), then stores the settings that came with it,
+    // then reloads once. A failed replacement changes nothing and stores no setting.
+    void replaceWorkspace(const TutorWorkspace &workspace,
+                          const QList<std::pair<QString, QString>> &settings);
 
 Q_SIGNALS:
     // The snapshot was replaced after a change.

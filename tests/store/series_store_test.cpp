@@ -1,5 +1,5 @@
 #include "domain/lesson_series_service.h"
-#include "store_fixture.h"
+#include "support/store_fixture.h"
 
 namespace kalinor::test {
 namespace {

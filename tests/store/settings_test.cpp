@@ -1,5 +1,5 @@
 #include "store/default_message_templates.h"
-#include "store_fixture.h"
+#include "support/store_fixture.h"
 
 namespace kalinor::test {
 namespace {

@@ -1,5 +1,5 @@
 #include "store/workspace_controller.h"
-#include "store_fixture.h"
+#include "support/store_fixture.h"
 
 #include <functional>
 #include <stdexcept>

@@ -1,6 +1,5 @@
-#include "domain/lesson_series_service.h"
 #include "store/default_message_templates.h"
-#include "store_fixture.h"
+#include "support/store_fixture.h"
 
 namespace kalinor::test {
 namespace {
@@ -8,52 +7,6 @@ namespace {
 class WorkspaceReplacementTest : public StoreTest
 {
 protected:
-    // A small practice written through the store's own operations.
-    void fillPractice(LocalTutorDatabase &db)
-    {
-        StudentDraft anna = studentNamed("Анна");
-        anna.lastName = utf8("Смирнова");
-        anna.firstName = utf8("Анна");
-        anna.contactPersonFirstName = utf8("Ольга");
-        anna.contactPersonPhone = utf8("+7 900");
-        anna.contractParty = ContractParty::contactPerson;
-        const QString student = db.addStudent(anna);
-        const QString gone = db.addStudent(studentNamed("Борис"));
-        db.updateStudentStatus(StudentStatus::archived, gone);
-        const QString service =
-            db.addTeachingService({utf8("Алгебра"), 60, {LessonPricingMode::hourly, 1800}});
-        db.replaceStudentServices(
-            {{student, service, std::nullopt, LessonDiscount {LessonDiscountType::percent, 5}}},
-            student);
-
-        LessonSeriesDraft series;
-        series.studentId = student;
-        series.serviceId = service;
-        series.startsOn = QDate(2025, 3, 3);
-        series.endsOn = QDate(2025, 3, 17);
-        series.durationMinutes = 60;
-        series.priceRule = {LessonPricingMode::hourly, 1800};
-        series.slots = {{1, 600}};
-        db.createLessonSeries(series, generateLessonOccurrences(series));
-
-        db.addLessonPackage(student, utf8("Абонемент 4"), 4, 6000,
-                            QDateTime(QDate(2025, 3, 1), QTime(9, 0)), QDate(2025, 4, 30));
-        const QString lesson = db.addLesson(student, QDateTime(QDate(2025, 3, 20), QTime(15, 0)),
-                                            60, utf8("Тема"), 2000);
-        db.updateLessonStatus(lesson, LessonStatus::completed);
-        const QString paid =
-            db.addLesson(student, QDateTime(QDate(2025, 3, 21), QTime(15, 0)), 60, {}, 1500);
-        db.addPayment(student, 1500, QDateTime(QDate(2025, 3, 21), QTime(17, 0)),
-                      PaymentPurpose::lesson, PaymentPayerType::legalEntity, paid);
-        db.addPayment(student, 3000, QDateTime(QDate(2025, 3, 1), QTime(9, 0)),
-                      PaymentPurpose::prepayment, PaymentPayerType::individual);
-        db.addExpense(350, utf8("Книги"), utf8("учебник"),
-                      QDateTime(QDate(2025, 3, 2), QTime(12, 0)));
-        db.addHomework(student, utf8("Упр. 5"), QDate(2025, 3, 24));
-        db.addReminder(utf8("Позвонить"), utf8("завтра"));
-        db.updateTaxSettings({TaxRegime::usnIncome, 490500000, 600, 600});
-    }
-
     std::unique_ptr<LocalTutorDatabase> otherStore(const char *name)
     {
         return LocalTutorDatabase::openAtPath(m_dir.filePath(QLatin1StringView(name)), m_clock);
@@ -63,7 +16,7 @@ protected:
 TEST_F(WorkspaceReplacementTest, ASnapshotWrittenIntoAnotherFileReadsBackTheSame)
 {
     auto source = otherStore("source.sqlite");
-    fillPractice(*source);
+    fillSmallPractice(*source);
     const TutorWorkspace original = source->loadWorkspace();
 
     store().saveSetting(QStringLiteral("theme_mode"), QStringLiteral("dark"));
@@ -124,7 +77,7 @@ TEST_F(WorkspaceReplacementTest, DanglingReferencesOfLessonsAreDroppedAndArchivi
 
 TEST_F(WorkspaceReplacementTest, AReferenceThatPointsNowhereFailsAndChangesNothing)
 {
-    fillPractice(store());
+    fillSmallPractice(store());
     const QString before = dumpAllTables();
     const TutorWorkspace current = store().loadWorkspace();
 
@@ -176,7 +129,7 @@ TEST_F(WorkspaceReplacementTest, OldPaymentsAreLinkedDuringTheReplacement)
 
 TEST_F(WorkspaceReplacementTest, WipeKeepsOnlyMessageTemplates)
 {
-    fillPractice(store());
+    fillSmallPractice(store());
     store().saveSetting(QStringLiteral("theme_mode"), QStringLiteral("dark"));
     exec("UPDATE message_templates SET body = 'Свой' WHERE id = 'tpl_debt';");
 

@@ -1,18 +1,14 @@
-// Shared entry point of the test executables: pins the time zone (Europe/Moscow unless the
-// runner chose another through TZ) and provides the Qt application object.
+// Shared entry point of the test executables without widgets.
+
+#include "test_environment.h"
 
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
-
 int main(int argc, char **argv)
 {
-    if (!std::getenv("TZ"))
-        setenv("TZ", "Europe/Moscow", 1);
-    tzset();
+    kalinor::test::pinTestTimeZone();
     QCoreApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

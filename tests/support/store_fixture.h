@@ -50,6 +50,11 @@ private:
 
 QString utf8(const char *text);
 
+// A small practice written through the store's own operations: two students (one archived), a
+// service with individual terms, a weekly series, a package charged by a completed lesson, a paid
+// lesson, a prepayment, an expense, homework, a reminder and tax settings.
+void fillSmallPractice(LocalTutorDatabase &db);
+
 // A student draft with only a display name.
 StudentDraft studentNamed(const char *name);
 
@@ -59,10 +64,10 @@ template<typename E, typename F> void expectError(F &&operation, const char *mes
     try {
         operation();
         ADD_FAILURE() << "no error, expected: " << message;
-    } catch (const E &error) {
-        EXPECT_EQ(error.message(), QString::fromUtf8(message));
     } catch (const Error &error) {
-        ADD_FAILURE() << "another kind of error: " << error.what() << ", expected: " << message;
+        EXPECT_NE(dynamic_cast<const E *>(&error), nullptr)
+            << "another kind of error: " << error.what() << ", expected: " << message;
+        EXPECT_EQ(error.message(), QString::fromUtf8(message));
     }
 }
 

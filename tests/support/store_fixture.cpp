@@ -1,5 +1,7 @@
 #include "store_fixture.h"
 
+#include "domain/lesson_series_service.h"
+
 namespace kalinor::test {
 
 StoreTest::StoreTest()
@@ -93,6 +95,50 @@ QString utf8(const char *text)
 } // namespace kalinor::test
 
 namespace kalinor::test {
+
+void fillSmallPractice(LocalTutorDatabase &db)
+{
+    StudentDraft anna = studentNamed("Анна");
+    anna.lastName = utf8("Смирнова");
+    anna.firstName = utf8("Анна");
+    anna.contactPersonFirstName = utf8("Ольга");
+    anna.contactPersonPhone = utf8("+7 900");
+    anna.contractParty = ContractParty::contactPerson;
+    const QString student = db.addStudent(anna);
+    const QString gone = db.addStudent(studentNamed("Борис"));
+    db.updateStudentStatus(StudentStatus::archived, gone);
+    const QString service =
+        db.addTeachingService({utf8("Алгебра"), 60, {LessonPricingMode::hourly, 1800}});
+    db.replaceStudentServices(
+        {{student, service, std::nullopt, LessonDiscount {LessonDiscountType::percent, 5}}},
+        student);
+
+    LessonSeriesDraft series;
+    series.studentId = student;
+    series.serviceId = service;
+    series.startsOn = QDate(2025, 3, 3);
+    series.endsOn = QDate(2025, 3, 17);
+    series.durationMinutes = 60;
+    series.priceRule = {LessonPricingMode::hourly, 1800};
+    series.slots = {{1, 600}};
+    db.createLessonSeries(series, generateLessonOccurrences(series));
+
+    db.addLessonPackage(student, utf8("Абонемент 4"), 4, 6000,
+                        QDateTime(QDate(2025, 3, 1), QTime(9, 0)), QDate(2025, 4, 30));
+    const QString lesson =
+        db.addLesson(student, QDateTime(QDate(2025, 3, 20), QTime(15, 0)), 60, utf8("Тема"), 2000);
+    db.updateLessonStatus(lesson, LessonStatus::completed);
+    const QString paid =
+        db.addLesson(student, QDateTime(QDate(2025, 3, 21), QTime(15, 0)), 60, {}, 1500);
+    db.addPayment(student, 1500, QDateTime(QDate(2025, 3, 21), QTime(17, 0)),
+                  PaymentPurpose::lesson, PaymentPayerType::legalEntity, paid);
+    db.addPayment(student, 3000, QDateTime(QDate(2025, 3, 1), QTime(9, 0)),
+                  PaymentPurpose::prepayment, PaymentPayerType::individual);
+    db.addExpense(350, utf8("Книги"), utf8("учебник"), QDateTime(QDate(2025, 3, 2), QTime(12, 0)));
+    db.addHomework(student, utf8("Упр. 5"), QDate(2025, 3, 24));
+    db.addReminder(utf8("Позвонить"), utf8("завтра"));
+    db.updateTaxSettings({TaxRegime::usnIncome, 490500000, 600, 600});
+}
 
 StudentDraft studentNamed(const char *name)
 {

@@ -1,0 +1,161 @@
+// kalinor-cli: backups, restores, CSV exports and the database check from the command line, for
+// tutors who automate their backups. It goes through the same controller and services as the
+// application.
+
+#include "domain/errors.h"
+#include "exchange/exchange_controller.h"
+#include "platform/blocking_wait.h"
+#include "platform/documents_folder.h"
+#include "store/local_tutor_database.h"
+#include "store/workspace_controller.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <QTextStream>
+
+#include <cstdio>
+#include <exception>
+#include <optional>
+
+namespace {
+
+using namespace kalinor;
+
+constexpr int refused = 1;
+constexpr int badUsage = 2;
+
+const char *const usage = "Использование: kalinor-cli [--db ФАЙЛ] КОМАНДА\n"
+                          "Команды:\n"
+                          "  backup [--out ФАЙЛ]      записать резервную копию\n"
+                          "  restore ФАЙЛ             показать, что содержит копия\n"
+                          "  restore ФАЙЛ --yes       восстановить данные из копии\n"
+                          "  export-csv [--dir ПАПКА] выгрузить таблицы в CSV\n"
+                          "  diagnostics              проверить базу данных\n";
+
+// The command line has no reminders to keep: it never changes lessons.
+class NoLessonNotifications final : public LessonNotificationScheduler
+{
+public:
+    void scheduleLessonNotification(const Lesson &, const Student &) override { }
+    void cancelLessonNotification(const QString &) override { }
+};
+
+void print(FILE *stream, const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream);
+    if (!text.endsWith(QLatin1Char('\n')))
+        std::fputc('\n', stream);
+}
+
+struct Arguments
+{
+    std::optional<QString> database;
+    QString command;
+    QStringList positional;
+    std::optional<QString> out;
+    std::optional<QString> dir;
+    bool yes = false;
+};
+
+// The parsed command line, or none when it does not fit the usage.
+std::optional<Arguments> parse(QStringList words)
+{
+    Arguments arguments;
+    const auto takeValue = [&words](qsizetype at) -> std::optional<QString> {
+        if (at + 1 >= words.size())
+            return std::nullopt;
+        const QString value = words[at + 1];
+        words.remove(at, 2);
+        return value;
+    };
+    const std::pair<const char *, std::optional<QString> Arguments::*> options[] = {
+        {"--db", &Arguments::database}, {"--out", &Arguments::out}, {"--dir", &Arguments::dir}};
+    for (const auto &[option, member] : options) {
+        const qsizetype at = words.indexOf(QLatin1StringView(option));
+        if (at < 0)
+            continue;
+        const auto value = takeValue(at);
+        if (!value)
+            return std::nullopt;
+        arguments.*member = value;
+    }
+    arguments.yes = words.removeAll(QStringLiteral("--yes")) > 0;
+    if (words.isEmpty())
+        return std::nullopt;
+    arguments.command = words.takeFirst();
+    arguments.positional = words;
+
+    const QString &c = arguments.command;
+    const bool fits =
+        (c == QLatin1StringView("backup") && words.isEmpty() && !arguments.dir && !arguments.yes)
+        || (c == QLatin1StringView("restore") && words.size() == 1 && !arguments.out
+            && !arguments.dir)
+        || (c == QLatin1StringView("export-csv") && words.isEmpty() && !arguments.out
+            && !arguments.yes)
+        || (c == QLatin1StringView("diagnostics") && words.isEmpty() && !arguments.out
+            && !arguments.dir && !arguments.yes);
+    return fits ? std::optional(arguments) : std::nullopt;
+}
+
+QCoro::Task<bool> confirmed(const BackupPreview &)
+{
+    co_return true; // --yes was given
+}
+
+int run(const Arguments &arguments)
+{
+    const QString documents = documentsFolder();
+    auto store = arguments.database ? LocalTutorDatabase::openAtPath(*arguments.database)
+                                    : LocalTutorDatabase::open(documents);
+    WorkspaceController controller(std::move(store), std::make_shared<NoLessonNotifications>());
+    ExchangeController exchange(controller, TutorBackupService(documents), nullptr);
+
+    const QString &command = arguments.command;
+    if (command == QLatin1StringView("backup")) {
+        print(stdout, exchange.exportBackup(arguments.out));
+    } else if (command == QLatin1StringView("restore")) {
+        const QString &file = arguments.positional.front();
+        if (!arguments.yes) {
+            print(stdout, exchange.backups().previewFile(file).description());
+            print(stdout,
+                  QStringLiteral("Данные не изменены. Чтобы восстановить, добавьте --yes."));
+            return 0;
+        }
+        waitForTask(exchange.restoreSelectedBackup(file, confirmed));
+        print(stdout, QStringLiteral("Данные восстановлены из ") + file);
+        print(stdout,
+              QStringLiteral("Страховочная копия: ")
+                  + controller.getAppSetting(QStringLiteral("backup_safety_path"))
+                        .value_or(QString()));
+    } else if (command == QLatin1StringView("export-csv")) {
+        for (const QString &path : exchange.exportCsv(arguments.dir))
+            print(stdout, path);
+    } else {
+        print(stdout, controller.runDatabaseDiagnostics().toPlainText());
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Kalinor"));
+    QStringList words = QCoreApplication::arguments();
+    words.removeFirst();
+    const auto arguments = parse(words);
+    if (!arguments) {
+        std::fputs(usage, stderr);
+        return badUsage;
+    }
+    try {
+        return run(*arguments);
+    } catch (const Error &error) {
+        print(stderr, error.message());
+    } catch (const std::exception &error) {
+        print(stderr, QStringLiteral("Ошибка: ") + QString::fromUtf8(error.what()));
+    }
+    return refused;
+}

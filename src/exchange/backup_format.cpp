@@ -1,0 +1,819 @@
+// The backup document: writing a snapshot, checking a document and reading it back, older
+// versions included.
+
+#include "backup_format.h"
+
+#include "domain/errors.h"
+#include "store/stored_time.h"
+
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+
+#include <algorithm>
+
+#include <string>
+#include <unordered_map>
+
+namespace kalinor {
+
+using nlohmann::json;
+using nlohmann::ordered_json;
+
+namespace {
+
+constexpr int currentVersion = 3;
+
+std::string utf8(const QString &text)
+{
+    return text.toStdString();
+}
+
+ordered_json textOrNull(const std::optional<QString> &text)
+{
+    return text ? ordered_json(utf8(*text)) : ordered_json(nullptr);
+}
+
+template<typename E> std::string name(E value)
+{
+    return std::string(storedNameView(value));
+}
+
+ordered_json discountType(const std::optional<LessonDiscount> &discount)
+{
+    return discount ? ordered_json(name(discount->type)) : ordered_json(nullptr);
+}
+
+qint64 discountValue(const std::optional<LessonDiscount> &discount)
+{
+    return discount ? discount->discountValue : 0;
+}
+
+// ---- writing ----
+
+ordered_json studentToJson(const Student &s)
+{
+    ordered_json o;
+    o["id"] = utf8(s.id);
+    o["name"] = utf8(s.fullName());
+    o["lastName"] = utf8(s.lastName);
+    o["firstName"] = utf8(s.firstName);
+    o["middleName"] = utf8(s.middleName);
+    o["contact"] = utf8(s.contact);
+    o["subject"] = utf8(s.subject);
+    o["defaultPrice"] = s.defaultPrice;
+    o["status"] = name(s.status);
+    o["balance"] = s.balance;
+    o["note"] = utf8(s.note);
+    o["isArchived"] = s.isArchived();
+    o["archivedAt"] =
+        s.archivedAt ? ordered_json(utf8(instantText(*s.archivedAt))) : ordered_json(nullptr);
+    o["contactPersonName"] = utf8(s.guardianFullName());
+    o["contactPersonLastName"] = utf8(s.contactPersonLastName);
+    o["contactPersonFirstName"] = utf8(s.contactPersonFirstName);
+    o["contactPersonMiddleName"] = utf8(s.contactPersonMiddleName);
+    o["contactPersonRole"] = utf8(s.contactPersonRole);
+    o["contactPersonPhone"] = utf8(s.contactPersonPhone);
+    o["contractParty"] = name(s.contractParty);
+    return o;
+}
+
+ordered_json serviceToJson(const TeachingService &s)
+{
+    ordered_json o;
+    o["id"] = utf8(s.id);
+    o["name"] = utf8(s.name);
+    o["normalizedName"] = utf8(s.normalizedName);
+    o["defaultDurationMinutes"] = s.defaultDurationMinutes;
+    o["pricingMode"] = name(s.priceRule.mode);
+    o["pricingAmount"] = s.priceRule.amount;
+    o["isArchived"] = s.isArchived;
+    return o;
+}
+
+ordered_json studentServiceToJson(const StudentService &s)
+{
+    ordered_json o;
+    o["id"] = utf8(s.id);
+    o["studentId"] = utf8(s.studentId);
+    o["serviceId"] = utf8(s.serviceId);
+    o["pricingMode"] = s.priceRule ? ordered_json(name(s.priceRule->mode)) : ordered_json(nullptr);
+    o["pricingAmount"] = s.priceRule ? ordered_json(s.priceRule->amount) : ordered_json(nullptr);
+    o["discountType"] = discountType(s.discount);
+    o["discountValue"] = discountValue(s.discount);
+    return o;
+}
+
+ordered_json seriesToJson(const LessonSeries &s)
+{
+    ordered_json o;
+    o["id"] = utf8(s.id);
+    o["studentId"] = utf8(s.studentId);
+    o["serviceId"] = utf8(s.serviceId);
+    o["startsOn"] = utf8(localDateText(s.startsOn));
+    o["endsOn"] = utf8(localDateText(s.endsOn));
+    o["durationMinutes"] = s.durationMinutes;
+    o["topic"] = utf8(s.topic);
+    o["pricingMode"] = name(s.priceRule.mode);
+    o["pricingAmount"] = s.priceRule.amount;
+    o["discountType"] = discountType(s.discount);
+    o["discountValue"] = discountValue(s.discount);
+    o["isArchived"] = s.isArchived;
+    return o;
+}
+
+ordered_json slotToJson(const LessonSeriesSlot &s)
+{
+    ordered_json o;
+    o["id"] = utf8(s.id);
+    o["seriesId"] = utf8(s.seriesId);
+    o["weekday"] = s.weekday;
+    o["minuteOfDay"] = s.minuteOfDay;
+    return o;
+}
+
+// References of lessons and payments are written only when they point into the snapshot, so a
+// backup always passes its own check.
+struct SnapshotIds
+{
+    explicit SnapshotIds(const TutorWorkspace &w)
+    {
+        for (const auto &s : w.services())
+            services.insert(s.id);
+        for (const auto &s : w.lessonSeries())
+            series.insert(s.id);
+        for (const auto &s : w.lessonSeriesSlots())
+            slotSeries.insert(s.id, s.seriesId);
+        for (const auto &l : w.lessons())
+            lessons.insert(l.id);
+    }
+
+    QSet<QString> services;
+    QSet<QString> series;
+    QHash<QString, QString> slotSeries; // slot id -> its series
+    QSet<QString> lessons;
+};
+
+ordered_json lessonToJson(const Lesson &l, const SnapshotIds &ids)
+{
+    const auto known = [](const std::optional<QString> &id, bool exists) {
+        return id && exists ? id : std::nullopt;
+    };
+    ordered_json o;
+    o["id"] = utf8(l.id);
+    o["studentId"] = utf8(l.studentId);
+    o["startsAt"] = utf8(localDateTimeText(l.startsAt));
+    o["durationMinutes"] = l.durationMinutes;
+    o["topic"] = utf8(l.topic);
+    o["status"] = name(l.status);
+    o["price"] = l.price;
+    o["paymentStatus"] = name(l.paymentStatus);
+    o["packageId"] = textOrNull(l.packageId);
+    o["serviceId"] =
+        textOrNull(known(l.serviceId, l.serviceId && ids.services.contains(*l.serviceId)));
+    o["seriesId"] = textOrNull(known(l.seriesId, l.seriesId && ids.series.contains(*l.seriesId)));
+    o["seriesSlotId"] =
+        textOrNull(known(l.seriesSlotId,
+                         l.seriesSlotId && l.seriesId && ids.slotSeries.contains(*l.seriesSlotId)
+                             && ids.slotSeries.value(*l.seriesSlotId) == *l.seriesId));
+    o["basePrice"] = l.basePrice;
+    o["discountType"] = discountType(l.discount);
+    o["discountValue"] = discountValue(l.discount);
+    return o;
+}
+
+ordered_json homeworkToJson(const Homework &h)
+{
+    ordered_json o;
+    o["id"] = utf8(h.id);
+    o["studentId"] = utf8(h.studentId);
+    o["text"] = utf8(h.text);
+    o["dueDate"] = utf8(localDateText(h.dueDate));
+    o["status"] = name(h.status);
+    return o;
+}
+
+ordered_json paymentToJson(const Payment &p, const SnapshotIds &ids)
+{
+    ordered_json o;
+    o["id"] = utf8(p.id);
+    o["studentId"] = utf8(p.studentId);
+    o["amount"] = p.amount;
+    o["paidAt"] = utf8(localDateTimeText(p.paidAt));
+    o["purpose"] = name(p.purpose);
+    o["payerType"] = name(p.payerType);
+    o["status"] = name(p.status);
+    o["provider"] = name(p.provider);
+    o["providerPaymentId"] = textOrNull(p.providerPaymentId);
+    // A payment of a lesson that was archived keeps its money but loses the link: the lesson
+    // is not in the backup.
+    o["lessonId"] =
+        textOrNull(p.lessonId && ids.lessons.contains(*p.lessonId) ? p.lessonId : std::nullopt);
+    o["packageId"] = textOrNull(p.packageId);
+    return o;
+}
+
+ordered_json expenseToJson(const Expense &e)
+{
+    ordered_json o;
+    o["id"] = utf8(e.id);
+    o["amount"] = e.amount;
+    o["spentAt"] = utf8(instantText(e.spentAt));
+    o["category"] = utf8(e.category);
+    o["comment"] = utf8(e.comment);
+    return o;
+}
+
+ordered_json packageToJson(const LessonPackage &p)
+{
+    ordered_json o;
+    o["id"] = utf8(p.id);
+    o["studentId"] = utf8(p.studentId);
+    o["title"] = utf8(p.title);
+    o["totalLessons"] = p.totalLessons;
+    o["usedLessons"] = p.usedLessons;
+    o["price"] = p.price;
+    o["paidAt"] = utf8(localDateTimeText(p.paidAt));
+    o["validUntil"] = utf8(localDateText(p.validUntil));
+    o["status"] = name(p.status);
+    return o;
+}
+
+ordered_json reminderToJson(const Reminder &r)
+{
+    ordered_json o;
+    o["id"] = utf8(r.id);
+    o["title"] = utf8(r.title);
+    o["dueLabel"] = utf8(r.dueLabel);
+    o["isDone"] = r.isDone;
+    return o;
+}
+
+ordered_json templateToJson(const MessageTemplate &t)
+{
+    ordered_json o;
+    o["id"] = utf8(t.id);
+    o["name"] = utf8(t.name);
+    o["body"] = utf8(t.body);
+    o["type"] = utf8(t.type);
+    return o;
+}
+
+template<typename Record, typename ToJson>
+ordered_json listToJson(const QList<Record> &records, ToJson toJson)
+{
+    ordered_json list = ordered_json::array();
+    for (const Record &record : records)
+        list.push_back(toJson(record));
+    return list;
+}
+
+// ---- reading values ----
+
+const json &field(const json &object, const char *key)
+{
+    static const json missing;
+    const auto it = object.find(key);
+    return it == object.end() ? missing : *it;
+}
+
+// null is empty; a text is itself; anything else is its JSON text form.
+QString text(const json &value)
+{
+    if (value.is_null())
+        return {};
+    if (value.is_string())
+        return QString::fromStdString(value.get<std::string>());
+    return QString::fromStdString(value.dump());
+}
+
+std::optional<QString> nullableText(const json &value)
+{
+    if (value.is_null())
+        return std::nullopt;
+    return text(value);
+}
+
+// An integer as it is; anything else read as decimal text, 0 when it is not one (1500.0 too).
+qint64 integer(const json &value)
+{
+    if (value.is_number_integer())
+        return value.get<qint64>();
+    bool ok = false;
+    const qint64 parsed = text(value).trimmed().toLongLong(&ok, 10);
+    return ok ? parsed : 0;
+}
+
+bool flag(const json &value)
+{
+    return value.is_boolean() ? value.get<bool>() : text(value) == QLatin1StringView("true");
+}
+
+template<typename E> E enumeration(const json &value, const char *key)
+{
+    const QString stored = text(value);
+    if (const auto parsed = fromStoredName<E>(stored))
+        return *parsed;
+    throw FormatError(QStringLiteral("Неизвестное значение «%1» поля %2 в бэкапе")
+                          .arg(stored, QLatin1StringView(key)));
+}
+
+QDateTime moment(const json &value, const char *key)
+{
+    const QString stored = text(value);
+    if (const auto parsed = parseStoredDateTime(stored))
+        return *parsed;
+    throw FormatError(QStringLiteral("Некорректная дата «%1» поля %2 в бэкапе")
+                          .arg(stored, QLatin1StringView(key)));
+}
+
+QDate date(const json &value, const char *key)
+{
+    return moment(value, key).date();
+}
+
+std::optional<QDateTime> lenientMoment(const json &value)
+{
+    return value.is_null() ? std::nullopt : parseStoredDateTime(text(value));
+}
+
+LessonPriceRule priceRule(const json &object)
+{
+    return {enumeration<LessonPricingMode>(field(object, "pricingMode"), "pricingMode"),
+            integer(field(object, "pricingAmount"))};
+}
+
+std::optional<LessonDiscount> discount(const json &object)
+{
+    const json &type = field(object, "discountType");
+    if (type.is_null())
+        return std::nullopt;
+    return LessonDiscount {enumeration<LessonDiscountType>(type, "discountType"),
+                           integer(field(object, "discountValue"))};
+}
+
+// The elements of a list; a missing list reads as empty, an element that is not an object fails.
+template<typename Record, typename FromJson>
+QList<Record> readList(const json &document, const char *key, FromJson fromJson)
+{
+    QList<Record> records;
+    const json &list = field(document, key);
+    if (!list.is_array())
+        return records;
+    for (const json &element : list) {
+        if (!element.is_object())
+            throw FormatError(QStringLiteral("Некорректный объект в бэкапе"));
+        records.append(fromJson(element));
+    }
+    return records;
+}
+
+// The version of a document, or none when it is not an integer.
+std::optional<int> versionOf(const json &document)
+{
+    const json &version = field(document, "schemaVersion");
+    if (version.is_null() && !document.contains("schemaVersion"))
+        return 1;
+    if (!version.is_number_integer())
+        return std::nullopt;
+    return int(std::clamp<qint64>(version.get<qint64>(), -1, 1000));
+}
+
+// ---- checking ----
+
+[[noreturn]] void refuse(const QString &message)
+{
+    throw FormatError(message);
+}
+
+using Index = std::unordered_map<std::string, const json *>;
+
+// The id of a reference field, or none when it is null or missing.
+std::optional<std::string> reference(const json &object, const char *key)
+{
+    const json &value = field(object, key);
+    if (value.is_null())
+        return std::nullopt;
+    return value.is_string() ? value.get<std::string>() : value.dump();
+}
+
+bool names(const Index &index, const json &object, const char *key)
+{
+    const auto id = reference(object, key);
+    return id && index.count(*id) > 0;
+}
+
+Index checkList(const json &document, const char *key)
+{
+    const json &list = field(document, key);
+    const QString listName = QLatin1StringView(key);
+    if (!list.is_array())
+        refuse(QStringLiteral("Отсутствует список ") + listName);
+    Index index;
+    for (const json &element : list) {
+        const json &id = element.is_object() ? field(element, "id") : json();
+        if (!id.is_string() || QString::fromStdString(id.get<std::string>()).trimmed().isEmpty())
+            refuse(QStringLiteral("Некорректная запись ") + listName);
+        if (!index.emplace(id.get<std::string>(), &element).second)
+            refuse(QStringLiteral("Повтор ID в ") + listName);
+    }
+    return index;
+}
+
+void checkExpenses(const json &document)
+{
+    for (const json &expense : field(document, "expenses")) {
+        const json &amount = field(expense, "amount");
+        if (!amount.is_number_integer() || amount.get<qint64>() < 1)
+            refuse(QStringLiteral("Некорректная сумма расхода"));
+        const json &spentAt = field(expense, "spentAt");
+        if (!spentAt.is_string() || !parseStoredDateTime(text(spentAt)))
+            refuse(QStringLiteral("Некорректная дата расхода"));
+        const json &category = field(expense, "category");
+        if (!category.is_string() || text(category).trimmed().isEmpty())
+            refuse(QStringLiteral("Некорректная категория расхода"));
+        if (!field(expense, "comment").is_string())
+            refuse(QStringLiteral("Некорректный комментарий расхода"));
+    }
+}
+
+} // namespace
+
+nlohmann::ordered_json workspaceToJson(const TutorWorkspace &workspace, const QDateTime &time,
+                                       const DocumentSettings &documentSettings)
+{
+    const SnapshotIds ids(workspace);
+    const TaxSettings &tax = workspace.taxSettings();
+    ordered_json document;
+    document["schemaVersion"] = currentVersion;
+    document["app"] = "Kalinor";
+    document["exportedAt"] = utf8(localDateTimeText(time));
+    document["taxSettings"] = ordered_json {
+        {"regime", name(tax.regime)},
+        {"annualIncomeLimit", tax.annualIncomeLimit},
+        {"individualRateBasisPoints", tax.individualRateBasisPoints},
+        {"legalEntityRateBasisPoints", tax.legalEntityRateBasisPoints},
+    };
+    document["students"] = listToJson(workspace.students(), studentToJson);
+    document["services"] = listToJson(workspace.services(), serviceToJson);
+    document["studentServices"] = listToJson(workspace.studentServices(), studentServiceToJson);
+    document["lessonSeries"] = listToJson(workspace.lessonSeries(), seriesToJson);
+    document["lessonSeriesSlots"] = listToJson(workspace.lessonSeriesSlots(), slotToJson);
+    document["lessons"] =
+        listToJson(workspace.lessons(), [&](const Lesson &l) { return lessonToJson(l, ids); });
+    document["homeworks"] = listToJson(workspace.homeworks(), homeworkToJson);
+    document["payments"] =
+        listToJson(workspace.payments(), [&](const Payment &p) { return paymentToJson(p, ids); });
+    document["expenses"] = listToJson(workspace.expenses(), expenseToJson);
+    document["lessonPackages"] = listToJson(workspace.lessonPackages(), packageToJson);
+    document["reminders"] = listToJson(workspace.reminders(), reminderToJson);
+    document["messageTemplates"] = listToJson(workspace.messageTemplates(), templateToJson);
+    if (!documentSettings.isEmpty()) {
+        ordered_json settings = ordered_json::object();
+        for (const auto &[key, value] : documentSettings)
+            settings[utf8(key)] = utf8(value);
+        document["documentTemplateSettings"] = settings;
+    }
+    return document;
+}
+
+void validateBackup(const nlohmann::json &document)
+{
+    if (!document.is_object() || field(document, "app") != "Kalinor")
+        refuse(QStringLiteral("Это не резервная копия Kalinor"));
+    const auto version = versionOf(document);
+    if (!version || *version < 1 || *version > currentVersion)
+        refuse(QStringLiteral("Неподдерживаемая версия бэкапа"));
+    if (!field(document, "taxSettings").is_object())
+        refuse(QStringLiteral("В бэкапе отсутствуют настройки"));
+    const json &exportedAt = field(document, "exportedAt");
+    if (!exportedAt.is_null() && !parseStoredDateTime(text(exportedAt)))
+        refuse(QStringLiteral("Некорректная дата бэкапа"));
+
+    std::unordered_map<std::string, Index> lists;
+    std::vector<const char *> required = {"students",        "lessons",        "payments",
+                                          "homeworks",       "lessonPackages", "reminders",
+                                          "messageTemplates"};
+    if (*version >= 2)
+        required.push_back("expenses");
+    if (*version >= 3)
+        required.insert(required.end(),
+                        {"services", "studentServices", "lessonSeries", "lessonSeriesSlots"});
+    for (const char *key : required)
+        lists[key] = checkList(document, key);
+
+    if (*version >= 2)
+        checkExpenses(document);
+
+    const Index &students = lists["students"];
+    if (*version >= 3) {
+        const Index &services = lists["services"];
+        const Index &series = lists["lessonSeries"];
+        const Index &slots = lists["lessonSeriesSlots"];
+        for (const auto &[id, link] : lists["studentServices"]) {
+            if (!names(students, *link, "studentId") || !names(services, *link, "serviceId"))
+                refuse(QStringLiteral("Неверная связь предмета ученика"));
+        }
+        for (const json &one : field(document, "lessonSeries")) {
+            if (!names(students, one, "studentId") || !names(services, one, "serviceId"))
+                refuse(QStringLiteral("Неверная связь серии занятий"));
+        }
+        for (const json &slot : field(document, "lessonSeriesSlots")) {
+            if (!names(series, slot, "seriesId"))
+                refuse(QStringLiteral("Неверная связь дня серии"));
+        }
+        for (const json &lesson : field(document, "lessons")) {
+            if (reference(lesson, "serviceId") && !names(services, lesson, "serviceId"))
+                refuse(QStringLiteral("Не найдена услуга занятия"));
+            if (reference(lesson, "seriesId") && !names(series, lesson, "seriesId"))
+                refuse(QStringLiteral("Не найдена серия занятия"));
+            if (const auto slotId = reference(lesson, "seriesSlotId")) {
+                const auto slot = slots.find(*slotId);
+                if (slot == slots.end()
+                    || reference(*slot->second, "seriesId") != reference(lesson, "seriesId"))
+                    refuse(QStringLiteral("Неверный день серии занятия"));
+            }
+        }
+    }
+
+    struct Link
+    {
+        const char *key;
+        const char *list;
+    };
+    const Link links[] = {{"lessonId", "lessons"}, {"packageId", "lessonPackages"}};
+    for (const char *key : {"lessons", "payments", "homeworks", "lessonPackages"}) {
+        const QString listName = QLatin1StringView(key);
+        for (const json &record : field(document, key)) {
+            if (!names(students, record, "studentId"))
+                refuse(QStringLiteral("Не найден ученик в ") + listName);
+            for (const Link &link : links) {
+                const auto id = reference(record, link.key);
+                if (!id)
+                    continue;
+                const Index &targets = lists[link.list];
+                const auto target = targets.find(*id);
+                if (target == targets.end()
+                    || reference(*target->second, "studentId") != reference(record, "studentId"))
+                    refuse(QStringLiteral("Неверная связь %1 в %2")
+                               .arg(QLatin1StringView(link.key), listName));
+            }
+            if (listName != QLatin1StringView("payments"))
+                continue;
+            const QString purpose = text(field(record, "purpose"));
+            if (reference(record, "lessonId")
+                && (reference(record, "packageId") || purpose != QLatin1StringView("lesson")))
+                refuse(QStringLiteral("Несовместимые связи оплаты"));
+            if (reference(record, "packageId") && purpose != QLatin1StringView("package"))
+                refuse(QStringLiteral("Несовместимое назначение оплаты абонемента"));
+        }
+    }
+}
+
+namespace {
+
+// Before the services catalogue, a student's subject stood for the service.
+void convertLegacySubjects(TutorWorkspace::Data &data, const json &document)
+{
+    QHash<QString, qsizetype> serviceByKey;
+    for (const json &student : field(document, "students")) {
+        if (!student.is_object())
+            throw FormatError(QStringLiteral("Некорректный объект в бэкапе"));
+        const QString subject = text(field(student, "subject")).simplified();
+        if (subject.isEmpty())
+            continue;
+        const QString key = normalizeServiceName(subject);
+        if (!serviceByKey.contains(key)) {
+            TeachingService service;
+            service.id = QStringLiteral("legacy-service-%1").arg(data.services.size() + 1);
+            service.name = subject;
+            service.normalizedName = key;
+            service.defaultDurationMinutes = 60;
+            service.priceRule = {LessonPricingMode::fixed, integer(field(student, "defaultPrice"))};
+            serviceByKey.insert(key, data.services.size());
+            data.services.append(service);
+        }
+    }
+    for (const json &student : field(document, "students")) {
+        const QString key = normalizeServiceName(text(field(student, "subject")));
+        const auto it = serviceByKey.constFind(key);
+        if (key.isEmpty() || it == serviceByKey.constEnd())
+            continue;
+        const QString studentId = text(field(student, "id"));
+        const QString serviceId = data.services[*it].id;
+        data.studentServices.append(
+            {QStringLiteral("legacy-link-") + studentId + QLatin1Char('-') + serviceId, studentId,
+             serviceId,
+             LessonPriceRule {LessonPricingMode::fixed, integer(field(student, "defaultPrice"))},
+             std::nullopt});
+    }
+}
+
+} // namespace
+
+TutorWorkspace workspaceFromJson(const nlohmann::json &document)
+{
+    validateBackup(document);
+    const int version = versionOf(document).value_or(1);
+    TutorWorkspace::Data data;
+
+    const json &tax = field(document, "taxSettings");
+    const TaxSettings defaults;
+    data.taxSettings.regime =
+        fromStoredName<TaxRegime>(text(field(tax, "regime"))).value_or(defaults.regime);
+    const auto taxNumber = [&](const char *key, qint64 fallback) {
+        return tax.contains(key) ? integer(field(tax, key)) : fallback;
+    };
+    data.taxSettings.annualIncomeLimit = taxNumber("annualIncomeLimit", defaults.annualIncomeLimit);
+    data.taxSettings.individualRateBasisPoints =
+        taxNumber("individualRateBasisPoints", defaults.individualRateBasisPoints);
+    data.taxSettings.legalEntityRateBasisPoints =
+        taxNumber("legalEntityRateBasisPoints", defaults.legalEntityRateBasisPoints);
+
+    data.students = readList<Student>(document, "students", [](const json &o) {
+        Student s;
+        s.id = text(field(o, "id"));
+        s.name = text(field(o, "name"));
+        s.lastName = text(field(o, "lastName"));
+        s.firstName = text(field(o, "firstName"));
+        s.middleName = text(field(o, "middleName"));
+        s.contact = text(field(o, "contact"));
+        s.subject = text(field(o, "subject"));
+        s.defaultPrice = integer(field(o, "defaultPrice"));
+        s.status = enumeration<StudentStatus>(field(o, "status"), "status");
+        s.balance = integer(field(o, "balance"));
+        s.note = text(field(o, "note"));
+        s.contactPersonName = text(field(o, "contactPersonName"));
+        s.contactPersonLastName = text(field(o, "contactPersonLastName"));
+        s.contactPersonFirstName = text(field(o, "contactPersonFirstName"));
+        s.contactPersonMiddleName = text(field(o, "contactPersonMiddleName"));
+        s.contactPersonRole = text(field(o, "contactPersonRole"));
+        s.contactPersonPhone = text(field(o, "contactPersonPhone"));
+        s.archivedFlag = field(o, "isArchived") == true;
+        if (const auto archivedAt = lenientMoment(field(o, "archivedAt")))
+            s.archivedAt = archivedAt->toUTC();
+        const json &party = field(o, "contractParty");
+        s.contractParty = text(party).isEmpty()
+            ? ContractParty::student
+            : enumeration<ContractParty>(party, "contractParty");
+        return s;
+    });
+
+    if (version >= 3) {
+        data.services = readList<TeachingService>(document, "services", [](const json &o) {
+            return TeachingService {text(field(o, "id")),
+                                    text(field(o, "name")),
+                                    text(field(o, "normalizedName")),
+                                    integer(field(o, "defaultDurationMinutes")),
+                                    priceRule(o),
+                                    flag(field(o, "isArchived"))};
+        });
+        data.studentServices =
+            readList<StudentService>(document, "studentServices", [](const json &o) {
+                return StudentService {
+                    text(field(o, "id")), text(field(o, "studentId")), text(field(o, "serviceId")),
+                    field(o, "pricingMode").is_null() ? std::nullopt : std::optional(priceRule(o)),
+                    discount(o)};
+            });
+        data.lessonSeries = readList<LessonSeries>(document, "lessonSeries", [](const json &o) {
+            return LessonSeries {text(field(o, "id")),
+                                 text(field(o, "studentId")),
+                                 text(field(o, "serviceId")),
+                                 date(field(o, "startsOn"), "startsOn"),
+                                 date(field(o, "endsOn"), "endsOn"),
+                                 integer(field(o, "durationMinutes")),
+                                 text(field(o, "topic")),
+                                 priceRule(o),
+                                 discount(o),
+                                 flag(field(o, "isArchived"))};
+        });
+        data.lessonSeriesSlots =
+            readList<LessonSeriesSlot>(document, "lessonSeriesSlots", [](const json &o) {
+                return LessonSeriesSlot {text(field(o, "id")), text(field(o, "seriesId")),
+                                         int(integer(field(o, "weekday"))),
+                                         int(integer(field(o, "minuteOfDay")))};
+            });
+    } else {
+        convertLegacySubjects(data, document);
+    }
+
+    data.lessons = readList<Lesson>(document, "lessons", [version](const json &o) {
+        Lesson l;
+        l.id = text(field(o, "id"));
+        l.studentId = text(field(o, "studentId"));
+        l.startsAt = moment(field(o, "startsAt"), "startsAt");
+        l.durationMinutes = integer(field(o, "durationMinutes"));
+        l.topic = text(field(o, "topic"));
+        l.status = enumeration<LessonStatus>(field(o, "status"), "status");
+        l.price = integer(field(o, "price"));
+        l.paymentStatus = enumeration<PaymentStatus>(field(o, "paymentStatus"), "paymentStatus");
+        l.packageId = nullableText(field(o, "packageId"));
+        if (version >= 3) {
+            l.serviceId = nullableText(field(o, "serviceId"));
+            l.seriesId = nullableText(field(o, "seriesId"));
+            l.seriesSlotId = nullableText(field(o, "seriesSlotId"));
+            l.basePrice = integer(field(o, "basePrice"));
+            l.discount = discount(o);
+        } else {
+            l.basePrice = l.price;
+        }
+        return l;
+    });
+    data.homeworks = readList<Homework>(document, "homeworks", [](const json &o) {
+        return Homework {text(field(o, "id")), text(field(o, "studentId")), text(field(o, "text")),
+                         date(field(o, "dueDate"), "dueDate"),
+                         enumeration<HomeworkStatus>(field(o, "status"), "status")};
+    });
+    data.payments = readList<Payment>(document, "payments", [](const json &o) {
+        Payment p;
+        p.id = text(field(o, "id"));
+        p.studentId = text(field(o, "studentId"));
+        p.amount = integer(field(o, "amount"));
+        p.paidAt = moment(field(o, "paidAt"), "paidAt");
+        p.purpose = enumeration<PaymentPurpose>(field(o, "purpose"), "purpose");
+        const json &payer = field(o, "payerType");
+        p.payerType = text(payer).isEmpty() ? PaymentPayerType::individual
+                                            : enumeration<PaymentPayerType>(payer, "payerType");
+        p.status = enumeration<PaymentState>(field(o, "status"), "status");
+        p.provider = enumeration<PaymentProvider>(field(o, "provider"), "provider");
+        p.providerPaymentId = nullableText(field(o, "providerPaymentId"));
+        p.lessonId = nullableText(field(o, "lessonId"));
+        p.packageId = nullableText(field(o, "packageId"));
+        return p;
+    });
+    if (version >= 2) {
+        data.expenses = readList<Expense>(document, "expenses", [](const json &o) {
+            return Expense {text(field(o, "id")), integer(field(o, "amount")),
+                            moment(field(o, "spentAt"), "spentAt"),
+                            text(field(o, "category")).trimmed(), text(field(o, "comment"))};
+        });
+    }
+    data.lessonPackages = readList<LessonPackage>(document, "lessonPackages", [](const json &o) {
+        return LessonPackage {text(field(o, "id")),
+                              text(field(o, "studentId")),
+                              text(field(o, "title")),
+                              integer(field(o, "totalLessons")),
+                              integer(field(o, "usedLessons")),
+                              integer(field(o, "price")),
+                              moment(field(o, "paidAt"), "paidAt"),
+                              date(field(o, "validUntil"), "validUntil"),
+                              enumeration<LessonPackageStatus>(field(o, "status"), "status")};
+    });
+    data.reminders = readList<Reminder>(document, "reminders", [](const json &o) {
+        return Reminder {text(field(o, "id")), text(field(o, "title")), text(field(o, "dueLabel")),
+                         flag(field(o, "isDone"))};
+    });
+    data.messageTemplates =
+        readList<MessageTemplate>(document, "messageTemplates", [](const json &o) {
+            return MessageTemplate {text(field(o, "id")), text(field(o, "name")),
+                                    text(field(o, "body")), text(field(o, "type"))};
+        });
+    return TutorWorkspace(std::move(data));
+}
+
+BackupPreview previewJson(const nlohmann::json &document)
+{
+    BackupPreview preview;
+    preview.workspace = workspaceFromJson(document);
+    preview.exportedAt = lenientMoment(field(document, "exportedAt"));
+    const json &settings = field(document, "documentTemplateSettings");
+    if (settings.is_object()) {
+        for (const auto &[key, value] : settings.items()) {
+            if (value.is_string())
+                preview.documentTemplateSettings.append(
+                    {QString::fromStdString(key),
+                     QString::fromStdString(value.get<std::string>())});
+        }
+        // The decoded object has lost the file's order: the known settings come in the order in
+        // which they are written, anything else after them.
+        const QStringList known = {QStringLiteral("document_template_metadata_v1"),
+                                   QStringLiteral("document_default_template_path"),
+                                   QStringLiteral("document_contract_template")};
+        const auto rank = [&](const QString &key) {
+            const qsizetype index = known.indexOf(key);
+            return index < 0 ? known.size() : index;
+        };
+        std::stable_sort(
+            preview.documentTemplateSettings.begin(), preview.documentTemplateSettings.end(),
+            [&](const auto &a, const auto &b) { return rank(a.first) < rank(b.first); });
+    }
+    return preview;
+}
+
+QString BackupPreview::description() const
+{
+    const QString date = exportedAt
+        ? exportedAt->toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))
+        : QStringLiteral("старый формат, дата не указана");
+    return QStringLiteral("Дата копии: ") + date + QStringLiteral("\nУченики: ")
+        + QString::number(workspace.students().size()) + QStringLiteral("\nЗанятия: ")
+        + QString::number(workspace.lessons().size()) + QStringLiteral("\nОплаты: ")
+        + QString::number(workspace.payments().size()) + QStringLiteral("\nЗадания: ")
+        + QString::number(workspace.homeworks().size()) + QStringLiteral("\nРасходы: ")
+        + QString::number(workspace.expenses().size()) + QStringLiteral("\nАбонементы: ")
+        + QString::number(workspace.lessonPackages().size())
+        + QStringLiteral("\nТекущие данные будут заменены. Перед заменой будет сохранена "
+                         "страховочная JSON-копия.");
+}
+
+} // namespace kalinor

@@ -1,0 +1,71 @@
+#include "native_dialogs.h"
+
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFileDialog>
+#include <QStringList>
+#include <QUrl>
+
+#include <QCoro/QCoroSignal>
+
+namespace kalinor {
+
+QString qtFileFilter(const QString &filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i < parts.size(); i += 2) {
+        const QString description = parts[i].trimmed();
+        const QString patterns = i + 1 < parts.size() ? parts[i + 1].trimmed() : QString();
+        if (description.contains(QLatin1Char('(')) || patterns.isEmpty())
+            filters.append(description);
+        else
+            filters.append(description + QStringLiteral(" (")
+                           + patterns.split(QLatin1Char(';')).join(QLatin1Char(' '))
+                           + QLatin1Char(')'));
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+namespace {
+
+// Shows the dialog without a nested event loop and yields the first chosen path.
+QCoro::Task<std::optional<QString>> chosenPath(QFileDialog *dialog)
+{
+    dialog->open();
+    const int result = co_await qCoro(dialog, &QDialog::finished);
+    const QStringList chosen = dialog->selectedFiles();
+    // Resumed from inside the dialog's own signal: it may only go once that has returned.
+    dialog->deleteLater();
+    if (result != QDialog::Accepted || chosen.isEmpty() || chosen.front().trimmed().isEmpty())
+        co_return std::nullopt;
+    co_return chosen.front();
+}
+
+} // namespace
+
+QCoro::Task<std::optional<QString>> showSaveFileDialog(QString defaultName, QString filter,
+                                                       QWidget *parent)
+{
+    auto *dialog = new QFileDialog(parent, QString(), QString(), qtFileFilter(filter));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->selectFile(defaultName);
+    co_return co_await chosenPath(dialog);
+}
+
+QCoro::Task<std::optional<QString>> showFolderBrowserDialog(QWidget *parent)
+{
+    auto *dialog =
+        new QFileDialog(parent, QStringLiteral("Выберите папку для сохранения CSV-файлов"));
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    co_return co_await chosenPath(dialog);
+}
+
+void openFolder(const QString &path)
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+} // namespace kalinor

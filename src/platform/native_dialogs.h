@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+class QWidget;
+
+namespace kalinor {
+
+// The desktop's own file dialogs and file manager, for the places where the user picks a file or
+// a folder. The dialogs are window-modal and awaited; each yields none when the user cancels.
+
+// A save dialog proposing `defaultName`. `filter` is written as "Description (*.ext)|*.ext",
+// pairs separated by "|"; Qt's form "Description (*.ext)" is derived from it.
+QCoro::Task<std::optional<QString>> showSaveFileDialog(QString defaultName, QString filter,
+                                                       QWidget *parent = nullptr);
+
+// A folder dialog for the CSV export.
+QCoro::Task<std::optional<QString>> showFolderBrowserDialog(QWidget *parent = nullptr);
+
+// Opens the folder in the desktop's file manager.
+void openFolder(const QString &path);
+
+// "JSON backup (*.json)|*.json" -> "JSON backup (*.json)"; several pairs are joined by ";;".
+QString qtFileFilter(const QString &filter);
+
+} // namespace kalinor

@@ -1,0 +1,77 @@
+#include "platform/blocking_wait.h"
+#include "platform/native_dialogs.h"
+#include "support/printers.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace kalinor {
+namespace {
+
+// Acts on the file dialog once it is on screen.
+void whenDialogShows(std::function<void(QFileDialog *)> action)
+{
+    auto *timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, action] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *dialog = qobject_cast<QFileDialog *>(widget);
+            if (dialog && dialog->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+                action(dialog);
+                return;
+            }
+        }
+    });
+    timer->start(10);
+}
+
+TEST(NativeDialogs, SaveDialogProposesTheNameAsItIs)
+{
+    QString proposed;
+    QStringList filters;
+    whenDialogShows([&](QFileDialog *dialog) {
+        proposed = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
+        filters = dialog->nameFilters();
+        dialog->reject();
+    });
+    const auto chosen = waitForTask(showSaveFileDialog(
+        QStringLiteral("O'Brien копия.json"), QStringLiteral("JSON backup (*.json)|*.json")));
+    EXPECT_EQ(chosen, std::nullopt); // cancelled
+    EXPECT_EQ(proposed, QStringLiteral("O'Brien копия.json"));
+    EXPECT_EQ(filters, QStringList {QStringLiteral("JSON backup (*.json)")});
+}
+
+TEST(NativeDialogs, AcceptedDialogsYieldThePath)
+{
+    whenDialogShows([](QFileDialog *dialog) {
+        dialog->selectFile(QStringLiteral("/tmp/выбор.json"));
+        QMetaObject::invokeMethod(dialog, &QDialog::accept);
+    });
+    EXPECT_EQ(waitForTask(showSaveFileDialog(QStringLiteral("x.json"),
+                                             QStringLiteral("JSON backup (*.json)|*.json"))),
+              QStringLiteral("/tmp/выбор.json"));
+
+    whenDialogShows([](QFileDialog *dialog) { dialog->reject(); });
+    EXPECT_EQ(waitForTask(showFolderBrowserDialog()), std::nullopt);
+}
+
+TEST(NativeDialogs, FilterConversion)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"JSON backup (*.json)|*.json", "JSON backup (*.json)"},
+        {"PDF Document (*.pdf)|*.pdf", "PDF Document (*.pdf)"},
+        {"Таблицы|*.csv;*.txt|Все файлы|*", "Таблицы (*.csv *.txt);;Все файлы (*)"},
+    };
+    for (const auto &[windows, qt] : cases)
+        EXPECT_EQ(qtFileFilter(QString::fromUtf8(windows)), QString::fromUtf8(qt));
+}
+
+} // namespace
+} // namespace kalinor
