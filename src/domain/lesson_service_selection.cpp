@@ -1,28 +1,11 @@
 #include "lesson_service_selection.h"
 
+#include "formatters.h"
 #include "tutor_workspace.h"
 
 #include <algorithm>
 
 namespace kalinor {
-
-namespace {
-
-// Decimal digits with a plain space before every group of three counted from the right.
-QString formatAmount(qint64 amount)
-{
-    const QString digits = QString::number(amount);
-    QString grouped;
-    grouped.reserve(digits.size() + digits.size() / 3);
-    for (qsizetype i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            grouped += QLatin1Char(' ');
-        grouped += digits[i];
-    }
-    return grouped;
-}
-
-} // namespace
 
 LessonPriceRule LessonServiceOption::priceRule() const
 {
@@ -96,7 +79,7 @@ QString lessonPriceExplanation(const LessonPriceBreakdown &breakdown, const Less
                                const std::optional<LessonDiscount> &discount)
 {
     static const QString rubles = QStringLiteral(" ₽");
-    QString text = formatAmount(rule.amount);
+    QString text = groupedDigits(rule.amount);
     if (rule.mode == LessonPricingMode::fixed) {
         text += rubles;
     } else {
@@ -108,9 +91,9 @@ QString lessonPriceExplanation(const LessonPriceBreakdown &breakdown, const Less
         if (discount->type == LessonDiscountType::percent)
             text += QString::number(discount->discountValue) + QLatin1Char('%');
         else
-            text += formatAmount(discount->discountValue) + rubles;
+            text += groupedDigits(discount->discountValue) + rubles;
     }
-    text += QStringLiteral(" = ") + formatAmount(breakdown.finalPrice) + rubles;
+    text += QStringLiteral(" = ") + groupedDigits(breakdown.finalPrice) + rubles;
     return text;
 }
 
