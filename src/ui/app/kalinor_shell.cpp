@@ -1,0 +1,231 @@
+#include "kalinor_shell.h"
+
+#include "store/workspace_controller.h"
+#include "ui/dashboard/dashboard_page.h"
+#include "ui/kit/buttons.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/navigation.h"
+#include "ui/kit/page_frame.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPropertyAnimation>
+#include <QResizeEvent>
+#include <QShortcut>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace kalinor {
+
+namespace {
+
+struct PageInfo
+{
+    const char *label;
+    const char *icon;
+    const char *subtitle;
+};
+
+// The six pages in their order.
+const PageInfo pages[] = {
+    {"Сегодня", "today", "Рабочий центр преподавателя: занятия, долги и напоминания."},
+    {"Ученики", "school", "Минимальные карточки, предметы, баланс и рабочие заметки."},
+    {"Услуги", "menu_book", "Предметы, стандартная длительность и базовая цена."},
+    {"Расписание", "calendar_month", "CRM-календарь занятий: месяц, неделя, день и быстрые статусы."},
+    {"Финансы", "payments", "Доходы, расходы, налог и понятный остаток за один период."},
+    {"Настройки", "tune", "Тема, профиль, документы, резервные копии и данные."},
+};
+constexpr int pageCount = 6;
+constexpr int bottomBarPages = 5;
+constexpr int settingsPage = 5;
+
+QList<NavigationDestination> destinations(int count)
+{
+    QList<NavigationDestination> list;
+    for (int i = 0; i < count; ++i)
+        list.append({QString::fromUtf8(pages[i].label), QString::fromUtf8(pages[i].icon)});
+    return list;
+}
+
+// A page whose screens are not in this version yet: its frame and title, and nothing that
+// pretends to work.
+QWidget *pendingPage(int index)
+{
+    auto *note = new QLabel(QStringLiteral("Этот раздел появится в одной из следующих версий."));
+    note->setProperty("role", QStringLiteral("muted"));
+    return new PageFrame(QString::fromUtf8(pages[index].label), QString::fromUtf8(pages[index].subtitle),
+                         {}, note);
+}
+
+} // namespace
+
+KalinorShell::KalinorShell(WorkspaceController &controller,
+                           std::function<void(ThemeMode)> onThemeModeChanged,
+                           std::shared_ptr<const Clock> clock, QWidget *parent)
+    : QWidget(parent)
+    , m_controller(controller)
+    , m_onThemeModeChanged(std::move(onThemeModeChanged))
+    , m_clock(std::move(clock))
+    , m_rail(new NavigationRail(destinations(pageCount), this))
+    , m_divider(new QFrame(this))
+    , m_topBar(new QWidget(this))
+    , m_topTitle(new QLabel(m_topBar))
+    , m_settingsButton(iconButton(QStringLiteral("tune"), QStringLiteral("Настройки"), m_topBar))
+    , m_bottomBar(new BottomNavigationBar(destinations(bottomBarPages), this))
+    , m_pageArea(new QWidget(this))
+{
+    setObjectName(QStringLiteral("shell"));
+    setFocusPolicy(Qt::StrongFocus);
+    m_rail->setObjectName(QStringLiteral("shell-rail"));
+    m_bottomBar->setObjectName(QStringLiteral("shell-bottom-bar"));
+    m_divider->setProperty("role", QStringLiteral("divider"));
+    m_topBar->setObjectName(QStringLiteral("shell-top-bar"));
+    m_topBar->setAttribute(Qt::WA_StyledBackground);
+    m_topTitle->setObjectName(QStringLiteral("shell-top-title"));
+    m_topTitle->setStyleSheet(QStringLiteral("font-size: 18pt; font-weight: 700;"));
+    m_settingsButton->setObjectName(QStringLiteral("shell-settings-button"));
+    m_pageArea->setObjectName(QStringLiteral("shell-page-area"));
+
+    auto *topRow = new QHBoxLayout(m_topBar);
+    topRow->setContentsMargins(16, 8, 8, 8);
+    topRow->addWidget(m_topTitle, 1);
+    topRow->addWidget(m_settingsButton);
+
+    auto *pageLayout = new QVBoxLayout(m_pageArea);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+
+    auto *column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_topBar);
+    column->addWidget(m_pageArea, 1);
+    column->addWidget(m_bottomBar);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(m_rail);
+    row->addWidget(m_divider);
+    row->addLayout(column, 1);
+
+    connect(m_rail, &NavigationRail::destinationSelected, this, &KalinorShell::selectPage);
+    connect(m_bottomBar, &BottomNavigationBar::destinationSelected, this, &KalinorShell::selectPage);
+    connect(m_settingsButton, &QToolButton::clicked, this, [this] { selectPage(settingsPage); });
+    connect(&m_controller, &WorkspaceController::workspaceChanged, this, &KalinorShell::rebuildPage);
+    for (int i = 0; i < pageCount; ++i) {
+        auto *shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + i)), this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, i] { selectPage(i); });
+    }
+    updateLayout();
+    rebuildPage();
+}
+
+QWidget *KalinorShell::buildPage(int index)
+{
+    QWidget *page = nullptr;
+    if (index == 0) {
+        page = new DashboardPage(
+            m_controller, {[this] { selectPage(3); }, [this] { selectPage(2); }}, m_clock);
+    } else {
+        page = pendingPage(index);
+    }
+    page->setObjectName(page->objectName().isEmpty() ? QStringLiteral("page-%1").arg(index)
+                                                     : page->objectName());
+    page->setProperty("pageIndex", index);
+    return page;
+}
+
+void KalinorShell::rebuildPage()
+{
+    QWidget *old = m_page;
+    m_page = buildPage(m_selected);
+    m_pageArea->layout()->addWidget(m_page);
+    if (old) {
+        m_pageArea->layout()->removeWidget(old);
+        old->deleteLater();
+    }
+    refreshNavigation();
+}
+
+void KalinorShell::selectPage(int index)
+{
+    if (index < 0 || index >= pageCount)
+        return;
+    if (index == m_selected) {
+        refreshNavigation();
+        return;
+    }
+    m_selected = index;
+    QWidget *old = m_page;
+    m_page = buildPage(index);
+    m_pageArea->layout()->addWidget(m_page);
+    if (old) {
+        m_pageArea->layout()->removeWidget(old);
+        crossFade(old);
+    }
+    refreshNavigation();
+}
+
+void KalinorShell::crossFade(QWidget *from)
+{
+    // The old page fades out over the new one, then goes.
+    from->setParent(m_pageArea);
+    from->setGeometry(m_page->geometry());
+    from->raise();
+    from->show();
+    auto *effect = new QGraphicsOpacityEffect(from);
+    from->setGraphicsEffect(effect);
+    auto *fade = new QPropertyAnimation(effect, "opacity", from);
+    fade->setDuration(200);
+    fade->setStartValue(1.0);
+    fade->setEndValue(0.0);
+    connect(fade, &QPropertyAnimation::finished, from, &QObject::deleteLater);
+    fade->start();
+}
+
+void KalinorShell::refreshNavigation()
+{
+    m_rail->setSelectedIndex(m_selected);
+    // The bottom bar keeps its first item marked while the settings page is shown.
+    m_bottomBar->setSelectedIndex(m_selected < bottomBarPages ? m_selected : 0);
+    m_topTitle->setText(QString::fromUtf8(pages[m_selected].label));
+    m_settingsButton->setIcon(materialIcon(QStringLiteral("tune"),
+                                           m_selected == settingsPage ? Theme::palette().primary
+                                                                      : Theme::palette().onSurfaceVariant,
+                                           22));
+}
+
+void KalinorShell::updateLayout()
+{
+    const int width = this->width();
+    m_layout = width < 640 ? Layout::bottomBar : width < 1120 ? Layout::compactRail : Layout::extendedRail;
+    const bool narrow = m_layout == Layout::bottomBar;
+    m_rail->setVisible(!narrow);
+    m_divider->setVisible(!narrow);
+    m_topBar->setVisible(narrow);
+    m_bottomBar->setVisible(narrow);
+    m_rail->setExtended(m_layout == Layout::extendedRail);
+    m_rail->setFixedWidth(m_rail->sizeHint().width());
+}
+
+void KalinorShell::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    updateLayout();
+}
+
+void KalinorShell::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    setFocus();
+}
+
+void KalinorShell::changeThemeMode(ThemeMode mode)
+{
+    if (m_onThemeModeChanged)
+        m_onThemeModeChanged(mode);
+    m_controller.saveAppSetting(QStringLiteral("theme_mode"), themeModeName(mode));
+}
+
+} // namespace kalinor

@@ -1,0 +1,84 @@
+#include "chip.h"
+
+#include "theme.h"
+
+#include <QPainter>
+
+namespace kalinor {
+
+Chip::Chip(const QString &text, Tone tone, QWidget *parent)
+    : QLabel(text, parent)
+{
+    setContentsMargins(10, 3, 10, 3);
+    setAlignment(Qt::AlignCenter);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setTone(tone);
+}
+
+void Chip::setTone(Tone tone)
+{
+    const ThemePalette &theme = Theme::palette();
+    QColor text = theme.onSurface;
+    switch (tone) {
+    case Tone::neutral:
+        m_fill = withAlpha(theme.onSurface, 0.06);
+        break;
+    case Tone::primary:
+        m_fill = withAlpha(theme.primary, 0.12);
+        text = theme.primary;
+        break;
+    case Tone::success:
+        m_fill = withAlpha(theme.success, 0.14);
+        text = theme.success;
+        break;
+    case Tone::warning:
+        m_fill = withAlpha(theme.warning, 0.14);
+        text = theme.warning;
+        break;
+    case Tone::muted:
+        m_fill = withAlpha(theme.onSurface, 0.04);
+        text = theme.muted;
+        break;
+    }
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, text);
+    setPalette(palette);
+    setStyleSheet(QStringLiteral("color: %1; font-size: 9pt; font-weight: 500;").arg(text.name(QColor::HexArgb)));
+    update();
+}
+
+void Chip::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(m_fill);
+    const qreal radius = height() / 2.0;
+    painter.drawRoundedRect(rect(), radius, radius);
+    painter.end();
+    QLabel::paintEvent(event);
+}
+
+namespace {
+
+Chip::Tone statusTone(StudentStatus status)
+{
+    switch (status) {
+    case StudentStatus::active:
+        return Chip::Tone::success;
+    case StudentStatus::paused:
+        return Chip::Tone::warning;
+    case StudentStatus::archived:
+        break;
+    }
+    return Chip::Tone::muted;
+}
+
+} // namespace
+
+StatusPill::StatusPill(StudentStatus status, QWidget *parent)
+    : Chip(label(status), statusTone(status), parent)
+{
+}
+
+} // namespace kalinor

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QDate>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+
+namespace kalinor {
+
+// A text field with its label above, an optional suffix and an error line below.
+class TextField : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TextField(const QString &label, const QString &hint = {}, const QString &suffix = {},
+                       QWidget *parent = nullptr);
+
+    QLineEdit *edit() const { return m_edit; }
+    QString text() const { return m_edit->text(); }
+    void setText(const QString &text) { m_edit->setText(text); }
+    // Shows the error under the field; an empty text clears it.
+    void setError(const QString &error);
+    QString error() const;
+
+private:
+    QLineEdit *m_edit;
+    QLabel *m_error;
+};
+
+// A button that shows a date as DD.MM.YYYY and lets the user pick another in a calendar.
+class DateButton : public QPushButton
+{
+    Q_OBJECT
+
+public:
+    DateButton(QDate date, QDate minimum, QDate maximum, QWidget *parent = nullptr);
+
+    QDate date() const { return m_date; }
+    void setDate(QDate date);
+
+Q_SIGNALS:
+    void dateChanged(QDate date);
+
+private:
+    void pick();
+
+    QDate m_date;
+    QDate m_minimum;
+    QDate m_maximum;
+};
+
+} // namespace kalinor

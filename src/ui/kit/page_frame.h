@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+namespace kalinor {
+
+// The frame of every page: a header with the title, the subtitle and the page's actions (which
+// move below the title on a narrow page), and the body; the whole page scrolls.
+class PageFrame : public QWidget
+{
+    Q_OBJECT
+
+public:
+    PageFrame(const QString &title, const QString &subtitle, const QList<QWidget *> &actions,
+              QWidget *body, QWidget *parent = nullptr);
+};
+
+// A row of widgets that wraps onto more lines when it runs out of width.
+class FlowRow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit FlowRow(int spacing = 8, int runSpacing = 8, QWidget *parent = nullptr);
+    void addWidget(QWidget *widget);
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    int place(int width, bool apply) const;
+
+    QList<QWidget *> m_items;
+    int m_spacing;
+    int m_runSpacing;
+};
+
+} // namespace kalinor

@@ -1,0 +1,65 @@
+#include "segmented_button.h"
+
+#include "theme.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QPushButton>
+
+namespace kalinor {
+
+SegmentedButton::SegmentedButton(const QStringList &options, QWidget *parent)
+    : QWidget(parent)
+    , m_group(new QButtonGroup(this))
+{
+    const ThemePalette &theme = Theme::palette();
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    for (int i = 0; i < options.size(); ++i) {
+        auto *button = new QPushButton(options[i], this);
+        button->setCheckable(true);
+        button->setCursor(Qt::PointingHandCursor);
+        const QString corners = i == 0 ? QStringLiteral("border-top-left-radius: 18px; border-bottom-left-radius: 18px;")
+            : QString();
+        const QString last = i == options.size() - 1
+            ? QStringLiteral("border-top-right-radius: 18px; border-bottom-right-radius: 18px;")
+            : QString();
+        button->setStyleSheet(
+            QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 0; padding: 7px 16px; "
+                           "background: transparent; %2 %3 }"
+                           "QPushButton:checked { background: %4; font-weight: 700; }"
+                           "QPushButton:disabled { color: %5; }")
+                .arg(theme.outline.name(), corners, last, withAlpha(theme.primary, 0.16).name(QColor::HexArgb),
+                     withAlpha(theme.onSurface, 0.38).name(QColor::HexArgb)));
+        m_group->addButton(button, i);
+        row->addWidget(button);
+        m_options.append(button);
+    }
+    if (!m_options.isEmpty())
+        m_options.front()->setChecked(true);
+    connect(m_group, &QButtonGroup::idClicked, this, &SegmentedButton::currentIndexChanged);
+}
+
+int SegmentedButton::currentIndex() const
+{
+    return m_group->checkedId();
+}
+
+void SegmentedButton::setCurrentIndex(int index)
+{
+    if (index >= 0 && index < m_options.size())
+        m_options[index]->setChecked(true);
+}
+
+void SegmentedButton::setOptionEnabled(int index, bool enabled)
+{
+    m_options[index]->setEnabled(enabled);
+}
+
+QPushButton *SegmentedButton::option(int index) const
+{
+    return m_options[index];
+}
+
+} // namespace kalinor

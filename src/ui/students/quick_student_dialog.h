@@ -1,0 +1,37 @@
+#pragma once
+
+#include "domain/student_search.h"
+#include "ui/kit/dialog_frame.h"
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+class QCheckBox;
+
+namespace kalinor {
+
+class TextField;
+class SegmentedButton;
+
+// A small form for a student typed into a lesson dialog: the name parts split from the typed
+// text, a contact, and optionally a contact person and who signs the contract.
+// Object names: "quick-last-name", "quick-first-name", "quick-middle-name", "quick-contact",
+// "quick-contact-person" (the switch), "quick-person-last-name", "quick-person-first-name",
+// "quick-person-middle-name", "quick-person-role", "quick-person-phone", "quick-contract-party",
+// "quick-create" (the main button), "quick-cancel".
+class QuickStudentDialog : public DialogFrame
+{
+    Q_OBJECT
+
+public:
+    QuickStudentDialog(const QString &query, QWidget *parent = nullptr);
+
+    // The draft when the form is valid ("Укажите имя" under the first name otherwise).
+    std::optional<QuickStudentDraft> draft();
+};
+
+// Shows the dialog; yields the draft, or none when it was closed without creating.
+QCoro::Task<std::optional<QuickStudentDraft>> showQuickStudentDialog(QWidget *parent, QString query);
+
+} // namespace kalinor
