@@ -1,0 +1,61 @@
+#include "store/workspace_controller.h"
+#include "support/store_fixture.h"
+#include "ui/app/kalinor_shell.h"
+#include "ui/app/kalinor_window.h"
+#include "ui/kit/theme.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QTest>
+
+namespace kalinor::test {
+namespace {
+
+class WindowTest : public StoreTest
+{
+protected:
+    std::unique_ptr<KalinorWindow> open(std::optional<QString> database)
+    {
+        AppEnvironment environment;
+        environment.documentsFolder = m_dir.path();
+        environment.databasePath = std::move(database);
+        environment.clock = m_clock;
+        auto window = std::make_unique<KalinorWindow>(environment);
+        window->show();
+        QCoreApplication::processEvents(); // opens the data
+        QCoreApplication::processEvents(); // the frame after the shell
+        return window;
+    }
+};
+
+TEST_F(WindowTest, AFolderInPlaceOfTheDatabaseShowsTheReason)
+{
+    const QString folder = m_dir.filePath(QStringLiteral("kalinor.sqlite"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const auto window = open(folder);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Kalinor"));
+    auto *error = window->findChild<QLabel *>(QStringLiteral("error-text"));
+    ASSERT_NE(error, nullptr);
+    EXPECT_TRUE(error->isVisible());
+    EXPECT_TRUE(error->text().startsWith(QStringLiteral("Не удалось открыть локальную базу: ")));
+    EXPECT_GT(error->text().size(), QStringLiteral("Не удалось открыть локальную базу: ").size());
+    EXPECT_EQ(window->shell(), nullptr);
+}
+
+TEST_F(WindowTest, TheStoredThemeFollowsTheFirstFrame)
+{
+    store().saveSetting(QStringLiteral("theme_mode"), QStringLiteral("dark"));
+    const auto dark = open(path());
+    ASSERT_NE(dark->shell(), nullptr);
+    EXPECT_TRUE(dark->shell()->isVisible());
+    EXPECT_EQ(Theme::mode(), ThemeMode::dark);
+    EXPECT_TRUE(Theme::palette().dark);
+
+    store().saveSetting(QStringLiteral("theme_mode"), QStringLiteral("sepia"));
+    const auto other = open(path());
+    EXPECT_EQ(Theme::mode(), ThemeMode::system);
+}
+
+} // namespace
+} // namespace kalinor::test
