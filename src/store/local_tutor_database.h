@@ -50,6 +50,10 @@ public:
 
     // Inserts every default message template whose id is missing.
     void ensureDefaultMessageTemplates();
+    // Message templates: a new id is inserted, an existing one gets the new name, body and type
+    // (its created_at stays). Deleting removes the row for good; an unknown id changes nothing.
+    void saveMessageTemplate(const MessageTemplate &messageTemplate);
+    void deleteMessageTemplate(const QString &templateId);
 
     // Reads the whole database into one snapshot.
     TutorWorkspace loadWorkspace();

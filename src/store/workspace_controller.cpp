@@ -303,6 +303,18 @@ void WorkspaceController::archiveExpense(const QString &expenseId)
     reload();
 }
 
+void WorkspaceController::saveMessageTemplate(const MessageTemplate &messageTemplate)
+{
+    m_store->saveMessageTemplate(messageTemplate);
+    reload();
+}
+
+void WorkspaceController::deleteMessageTemplate(const QString &templateId)
+{
+    m_store->deleteMessageTemplate(templateId);
+    reload();
+}
+
 void WorkspaceController::updateTaxSettings(const TaxSettings &settings)
 {
     m_store->updateTaxSettings(settings);

@@ -85,6 +85,9 @@ public:
                        const QString &category, const QString &comment);
     void archiveExpense(const QString &expenseId);
 
+    void saveMessageTemplate(const MessageTemplate &messageTemplate);
+    void deleteMessageTemplate(const QString &templateId);
+
     void updateTaxSettings(const TaxSettings &settings);
     void saveAppSetting(const QString &key, const QString &value);
     // Stores each value (an empty optional deletes the key), then reloads once.

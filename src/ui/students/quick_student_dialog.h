@@ -29,6 +29,20 @@ public:
 
     // The draft when the form is valid ("Укажите имя" under the first name otherwise).
     std::optional<QuickStudentDraft> draft();
+
+private:
+    TextField *m_lastName;
+    TextField *m_firstName;
+    TextField *m_middleName;
+    TextField *m_contact;
+    QCheckBox *m_personSwitch;
+    QWidget *m_personBox;
+    TextField *m_personLastName;
+    TextField *m_personFirstName;
+    TextField *m_personMiddleName;
+    TextField *m_personRole;
+    TextField *m_personPhone;
+    SegmentedButton *m_contractParty;
 };
 
 // Shows the dialog; yields the draft, or none when it was closed without creating.

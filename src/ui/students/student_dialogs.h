@@ -9,8 +9,13 @@
 #include <functional>
 #include <optional>
 
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+
 namespace kalinor {
 
+class TextField;
 class WorkspaceController;
 
 // The student form, new or edit. Saving calls `save` with the draft; an error it raises is shown
@@ -19,7 +24,7 @@ class WorkspaceController;
 // "student-price", "student-person-last-name", "student-person-first-name",
 // "student-person-middle-name", "student-person-role", "student-person-contact",
 // "student-contract-party", "student-status" (edit only), "student-note", "student-save",
-// "student-cancel".
+// "student-cancel"; the error of a failed save is "student-error".
 class StudentFormDialog : public DialogFrame
 {
     Q_OBJECT
@@ -31,6 +36,26 @@ public:
 
     // The draft of the form when it is valid ("Введите имя" otherwise).
     std::optional<StudentDraft> draft();
+
+private:
+    void submit();
+
+    std::function<void(const StudentDraft &)> m_save;
+    TextField *m_lastName;
+    TextField *m_firstName;
+    TextField *m_middleName;
+    TextField *m_subject;
+    TextField *m_contact;
+    TextField *m_price;
+    TextField *m_personLastName;
+    TextField *m_personFirstName;
+    TextField *m_personMiddleName;
+    TextField *m_personRole;
+    TextField *m_personContact;
+    QComboBox *m_contractParty;
+    QComboBox *m_status = nullptr;
+    QPlainTextEdit *m_note;
+    QLabel *m_error;
 };
 
 // The new-student dialog; saves through the controller's addStudent.

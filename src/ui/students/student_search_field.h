@@ -61,6 +61,12 @@ protected:
 private:
     void refreshSuggestions();
     void choose(const Student &student);
+    void showSuggestions(bool show);
+    void moveHighlight(int step);
+    void updateActions();
+    void clearChoice();
+    void setError(const QString &error);
+    bool hasExactMatch() const;
 
     QList<Student> m_students;
     QHash<QString, QStringList> m_extraTerms;
@@ -72,6 +78,7 @@ private:
     QToolButton *m_clear;
     QLabel *m_error;
     QList<Student> m_offered;
+    bool m_enabled = true;
 };
 
 } // namespace kalinor
