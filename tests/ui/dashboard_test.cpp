@@ -59,9 +59,9 @@ protected:
     void SetUp() override
     {
         m_clock->set(at(day, 12));
-        controller = std::make_unique<WorkspaceController>(
-            LocalTutorDatabase::openAtPath(path(), m_clock), std::make_shared<NoNotifications>(),
-            m_clock);
+        controller =
+            std::make_unique<WorkspaceController>(LocalTutorDatabase::openAtPath(path(), m_clock),
+                                                  std::make_shared<NoNotifications>(), m_clock);
     }
 
     // A controller on a new, empty database file, for one case of a table.
@@ -109,10 +109,19 @@ protected:
         return id;
     }
 
+    // The id of the reminder just added (reminders made in the same instant tie on their time).
     QString addReminder(const char *title, const char *due)
     {
+        QStringList before;
+        for (const Reminder &reminder : controller->workspace()->reminders())
+            before.append(reminder.id);
         controller->addReminder(utf8(title), utf8(due));
-        return controller->workspace()->reminders().front().id;
+        for (const Reminder &reminder : controller->workspace()->reminders()) {
+            if (!before.contains(reminder.id))
+                return reminder.id;
+        }
+        ADD_FAILURE() << "no new reminder";
+        return {};
     }
 
     DashboardPage &openPage(int width = 1100)
@@ -171,6 +180,7 @@ protected:
         auto *button = find<QAbstractButton>(name);
         ASSERT_NE(button, nullptr) << qPrintable(name);
         QTest::mouseClick(button, Qt::LeftButton);
+        settle(); // the rebuilt page gets its geometry, as before the next click of a user
     }
 
     // The dialog of type T that is open over the page, if any.
@@ -257,9 +267,10 @@ TEST_F(DashboardTest, ListsOnlyTodaysPlannedLessonsInStartOrder)
     const QString noon = addLesson(student, at(day, 12, 15));
     addLesson(student, at(day.addDays(1), 0, 30));
     openPage();
-    EXPECT_EQ(lessonTiles(), QStringList({QStringLiteral("lesson-tile-") + early,
-                                          QStringLiteral("lesson-tile-") + noon,
-                                          QStringLiteral("lesson-tile-") + late}));
+    EXPECT_EQ(
+        lessonTiles(),
+        QStringList({QStringLiteral("lesson-tile-") + early, QStringLiteral("lesson-tile-") + noon,
+                     QStringLiteral("lesson-tile-") + late}));
     EXPECT_EQ(text("dashboard-productivity"), utf8("0 из 3 уроков"));
     EXPECT_EQ(find(QStringLiteral("dashboard-lessons-empty")), nullptr);
 }
@@ -429,7 +440,9 @@ TEST_F(DashboardTest, MetricGridUsesFourColumnsFrom900Wide)
 TEST_F(DashboardTest, OpenScheduleCallsTheNavigation)
 {
     int opened = 0;
-    actions.openSchedule = [&opened] { ++opened; };
+    actions.openSchedule = [&opened] {
+        ++opened;
+    };
     openPage();
     click(QStringLiteral("dashboard-open-schedule"));
     EXPECT_EQ(opened, 1);
@@ -478,8 +491,7 @@ TEST_F(DashboardTest, MidnightRefreshShowsTheNewDay)
     EXPECT_EQ(text("dashboard-productivity"), utf8("0 из 1 уроков"));
     // And the next midnight is due.
     EXPECT_TRUE(timer->isActive());
-    EXPECT_EQ(timer->interval(),
-              afterMidnight.msecsTo(QDateTime(day.addDays(2), QTime(0, 0))));
+    EXPECT_EQ(timer->interval(), afterMidnight.msecsTo(QDateTime(day.addDays(2), QTime(0, 0))));
 }
 
 TEST_F(DashboardTest, MidnightTimerIsSetFromTheInjectedClock)
@@ -631,8 +643,7 @@ protected:
 
     void press(const char *name)
     {
-        QTest::mouseClick(dialog.findChild<QPushButton *>(QLatin1StringView(name)),
-                          Qt::LeftButton);
+        QTest::mouseClick(dialog.findChild<QPushButton *>(QLatin1StringView(name)), Qt::LeftButton);
     }
 
     QString titleError() const

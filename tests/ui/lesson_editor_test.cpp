@@ -94,9 +94,8 @@ TutorWorkspace::Data catalogue()
                      student("gone", "Архипов", "Глеб", StudentStatus::archived)};
     data.services = {service("math", "Математика", LessonPricingMode::hourly, 2000, 60),
                      service("eng", "Английский", LessonPricingMode::fixed, 1800, 45)};
-    data.studentServices = {
-        terms("boris", "eng", LessonPriceRule {LessonPricingMode::fixed, 1500}),
-        terms("vera", "eng"), terms("vera", "math")};
+    data.studentServices = {terms("boris", "eng", LessonPriceRule {LessonPricingMode::fixed, 1500}),
+                            terms("vera", "eng"), terms("vera", "math")};
     return data;
 }
 
@@ -227,10 +226,8 @@ TEST(LessonEditor, TimeFieldFromTheGivenMoment)
         const char *expected;
     } cases[] = {
         {QTime(0, 0), "10:00"}, // a plain date, or midnight exactly
-        {QTime(14, 30), "14:30"},
-        {QTime(9, 5), "09:05"},
-        {QTime(0, 30), "00:30"},
-        {QTime(7, 0), "07:00"},
+        {QTime(14, 30), "14:30"}, {QTime(9, 5), "09:05"},
+        {QTime(0, 30), "00:30"},  {QTime(7, 0), "07:00"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.expected);
@@ -398,8 +395,10 @@ TEST(LessonEditor, DiscountValuesOfEveryKind)
         const char *price;
         const char *explanation;
     } cases[] = {
-        {2, "Скидка, ₽", "300", "1700", "2 000 ₽/час × 60 минут − 300 ₽ = 1 700 ₽"},
-        {2, "Скидка, ₽", "5000", "0", "2 000 ₽/час × 60 минут − 5 000 ₽ = 0 ₽"},
+        {2, "Скидка, ₽", "300", "1700",
+         "2 000 ₽/час × 60 минут − 300 ₽ = 1 700 ₽"},
+        {2, "Скидка, ₽", "5000", "0",
+         "2 000 ₽/час × 60 минут − 5 000 ₽ = 0 ₽"},
         {1, "Скидка, %", "0", "2000", "2 000 ₽/час × 60 минут − 0% = 2 000 ₽"},
         // Text that is no whole number, or a negative one, counts as no discount.
         {1, "Скидка, %", "abc", "2000", "2 000 ₽/час × 60 минут = 2 000 ₽"},
@@ -463,8 +462,14 @@ TEST(LessonEditor, EditingInBetweenWithdrawsTheAcknowledgement)
         const char *name;
         std::function<void(Editor &)> change;
     } cases[] = {
-        {"time", [](Editor &e) { e.type("lesson-time", s("10:45")); }},
-        {"duration", [](Editor &e) { e.type("lesson-duration", s("30")); }},
+        {"time",
+         [](Editor &e) {
+             e.type("lesson-time", s("10:45"));
+         }},
+        {"duration",
+         [](Editor &e) {
+             e.type("lesson-duration", s("30"));
+         }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -505,7 +510,8 @@ TEST(LessonEditor, ConflictsFollowTimeAndDuration)
         {"08:30", "45", {s("09:00 · Петров Борис")}},
         {"10:50", "10", {s("10:15 · Петров Борис")}},
         // Four lessons overlap: only the first three are named; the canceled one never is.
-        {"09:00", "120",
+        {"09:00",
+         "120",
          {s("09:00 · Петров Борис"), s("09:30 · Иванова Анна"), s("10:00 · Петров Борис")}},
         {"9:40", "abc", {}}, // no duration, no check
         {"9:61", "60", {}}, // no time, no check
@@ -564,7 +570,11 @@ TEST(LessonEditor, WithoutServicesTheCatalogueCardShowsAndSavingIsOff)
     data.services[0].isArchived = true;
     int opened = 0;
     Editor editor(std::move(data), at(lessonDay, 0, 0), s("anna"),
-                  [&opened](LessonEditorInputs &inputs) { inputs.openServices = [&opened] { ++opened; }; });
+                  [&opened](LessonEditorInputs &inputs) {
+                      inputs.openServices = [&opened] {
+                          ++opened;
+                      };
+                  });
     EXPECT_TRUE(editor.find<QWidget>(s("lesson-no-services"))->isVisible());
     EXPECT_TRUE(editor.shows(s("Сначала добавьте услугу и цену")));
     EXPECT_FALSE(editor.combo("lesson-service")->isVisible());
@@ -818,7 +828,8 @@ QuickStudentDialog *quickStudentDialog()
     QuickStudentDialog *found = nullptr;
     const bool shown = QTest::qWaitFor([&] {
         for (QWidget *window : QApplication::topLevelWidgets()) {
-            if (auto *dialog = qobject_cast<QuickStudentDialog *>(window); dialog && dialog->isVisible())
+            if (auto *dialog = qobject_cast<QuickStudentDialog *>(window);
+                dialog && dialog->isVisible())
                 found = dialog;
         }
         return found != nullptr;
@@ -865,7 +876,8 @@ TEST(LessonEditor, CreatesAStudentFromTheTypedName)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !creation.drafts.isEmpty(); }));
     EXPECT_EQ(creation.drafts[0].displayName(), s("Смирнов Иван"));
     EXPECT_EQ(creation.drafts[0].contact, s("+7 900 000-00-00"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return editor.text("lesson-student") == s("Смирнов Иван"); }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return editor.text("lesson-student") == s("Смирнов Иван"); }));
     EXPECT_FALSE(editor.edit("lesson-student")->isReadOnly());
     EXPECT_EQ(editor.combo("lesson-service")->currentText(), s("Математика"));
     EXPECT_EQ(editor.text("lesson-price"), s("2000"));
@@ -880,19 +892,20 @@ TEST(LessonEditor, CreatedStudentKeepsAServiceAlreadyChosen)
 {
     StudentCreation creation;
     Editor editor(catalogue(), at(lessonDay, 0, 0), std::nullopt, creatingStudents(creation));
-    editor.combo("lesson-service")->setCurrentIndex(0); // Английский, 45 minutes, 1800 ₽
+    editor.combo("lesson-service")
+        ->setCurrentIndex(0); // Английский, 45 minutes, 1800 ₽
     editor.type("lesson-duration", s("50"));
     editor.type("lesson-student", s("Ольга"));
-    qDebug() << "DBG" << editor.text("lesson-student") << editor.button("lesson-student-create")->isVisible();
     editor.click("lesson-student-create");
     QuickStudentDialog *quick = quickStudentDialog();
     ASSERT_NE(quick, nullptr);
     QTest::mouseClick(quick->findChild<QPushButton *>(s("quick-create")), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return editor.text("lesson-student") == s("Ольга"); }));
+    // The typed name already reads "Ольга": wait for the student itself.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !creation.drafts.isEmpty(); }));
+    EXPECT_EQ(editor.text("lesson-student"), s("Ольга"));
     EXPECT_EQ(editor.combo("lesson-service")->currentText(), s("Английский"));
     EXPECT_EQ(editor.text("lesson-duration"), s("50"));
     editor.click("lesson-save");
-    for (auto *l : editor.dialog->findChildren<QLabel*>()) if (l->isVisible()) qDebug() << "LBL" << l->text() << l->objectName();
     ASSERT_EQ(editor.saved.size(), 1);
     EXPECT_EQ(editor.saved[0].studentId, s("new-student"));
 }
@@ -950,7 +963,9 @@ TEST(LessonEditor, FillsTheParentWindowAndCentresItsContent)
     inputs.workspace = std::make_shared<const TutorWorkspace>(singleService());
     inputs.moment = at(lessonDay, 0, 0);
     inputs.initialStudentId = s("anna");
-    inputs.addLesson = [&saved](const NewLesson &lesson) { saved.append(lesson); };
+    inputs.addLesson = [&saved](const NewLesson &lesson) {
+        saved.append(lesson);
+    };
     QCoro::Task<> task = showLessonEditorDialog(&window, std::move(inputs));
 
     QPointer<LessonEditorDialog> dialog = window.findChild<LessonEditorDialog *>();
@@ -961,7 +976,6 @@ TEST(LessonEditor, FillsTheParentWindowAndCentresItsContent)
 
     auto *topic = dialog->findChild<QLineEdit *>(s("lesson-topic"))->parentWidget();
     settle();
-    for (QWidget *w = topic; w; w = w->parentWidget()) qDebug() << w << w->geometry() << w->sizePolicy() << w->maximumWidth();
     EXPECT_EQ(topic->width(), 760);
     EXPECT_GE(topic->mapTo(dialog, QPoint()).x(), 32);
 

@@ -23,6 +23,12 @@ QString utf8(const char *text)
 }
 
 // Types `text` key by key; QTest::keyClicks only knows Latin-1 letters.
+// Clicks the switch on its indicator, where a user would (the row is wider than its text).
+void clickSwitch(QCheckBox *toggle)
+{
+    QTest::mouseClick(toggle, Qt::LeftButton, {}, QPoint(8, toggle->height() / 2));
+}
+
 void typeText(QWidget *widget, const QString &text)
 {
     for (const QChar ch : text) {
@@ -129,7 +135,7 @@ TEST_F(QuickStudentDialogTest, TheSwitchShowsTheContactPersonAndTurningItOffRese
     EXPECT_FALSE(personFirstName->isVisible());
     EXPECT_FALSE(party->isVisible());
 
-    QTest::mouseClick(toggle, Qt::LeftButton);
+    clickSwitch(toggle);
     ASSERT_TRUE(toggle->isChecked());
     EXPECT_TRUE(personFirstName->isVisible());
     EXPECT_TRUE(party->isVisible());
@@ -138,7 +144,7 @@ TEST_F(QuickStudentDialogTest, TheSwitchShowsTheContactPersonAndTurningItOffRese
     QTest::mouseClick(party->option(1), Qt::LeftButton);
     ASSERT_EQ(dialog.draft()->contractParty, ContractParty::contactPerson);
 
-    QTest::mouseClick(toggle, Qt::LeftButton);
+    clickSwitch(toggle);
 
     EXPECT_FALSE(personFirstName->isVisible());
     EXPECT_EQ(party->currentIndex(), 0);
@@ -157,7 +163,7 @@ void answer(QWidget *window, const char *button)
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(dialog->isVisible());
     typeText(edit(dialog, "quick-contact"), utf8("  +7 900 123-45-67 "));
-    QTest::mouseClick(child<QCheckBox>(dialog, "quick-contact-person"), Qt::LeftButton);
+    clickSwitch(child<QCheckBox>(dialog, "quick-contact-person"));
     typeText(edit(dialog, "quick-person-last-name"), utf8(" Петрова "));
     typeText(edit(dialog, "quick-person-first-name"), utf8("Ольга  "));
     typeText(edit(dialog, "quick-person-middle-name"), utf8(" Ивановна"));

@@ -22,10 +22,11 @@ class ShellTest : public StoreTest
 protected:
     void SetUp() override
     {
-        controller = std::make_unique<WorkspaceController>(
-            LocalTutorDatabase::openAtPath(path(), m_clock), std::make_shared<NoReminders>(), m_clock);
-        shell = std::make_unique<KalinorShell>(*controller, [this](ThemeMode mode) { themes.append(mode); },
-                                               m_clock);
+        controller =
+            std::make_unique<WorkspaceController>(LocalTutorDatabase::openAtPath(path(), m_clock),
+                                                  std::make_shared<NoReminders>(), m_clock);
+        shell = std::make_unique<KalinorShell>(
+            *controller, [this](ThemeMode mode) { themes.append(mode); }, m_clock);
         shell->resize(1280, 800);
         shell->show();
         QApplication::setActiveWindow(shell.get());
@@ -80,12 +81,14 @@ TEST_F(ShellTest, SettingsFromTheTopBarKeepsTheFirstBottomItem)
     EXPECT_EQ(shell->selectedPage(), 5);
     EXPECT_EQ(pageIndex(), 5);
     EXPECT_EQ(shell->findChild<BottomNavigationBar *>()->selectedIndex(), 0);
-    EXPECT_TRUE(shell->findChild<QToolButton *>(QStringLiteral("mobile-destination-0"))->isChecked());
+    EXPECT_TRUE(
+        shell->findChild<QToolButton *>(QStringLiteral("mobile-destination-0"))->isChecked());
 
     QTest::mouseClick(shell->findChild<QToolButton *>(QStringLiteral("mobile-destination-2")),
                       Qt::LeftButton);
     EXPECT_EQ(shell->selectedPage(), 2);
-    EXPECT_TRUE(shell->findChild<QToolButton *>(QStringLiteral("mobile-destination-2"))->isChecked());
+    EXPECT_TRUE(
+        shell->findChild<QToolButton *>(QStringLiteral("mobile-destination-2"))->isChecked());
 }
 
 TEST_F(ShellTest, ShortcutsReachEveryPageFromAnywhere)
@@ -117,7 +120,7 @@ TEST_F(ShellTest, RailSelectsPagesAndChangesRebuildThePage)
 TEST_F(ShellTest, ThemeChangeIsAppliedAndStored)
 {
     shell->changeThemeMode(ThemeMode::dark);
-    EXPECT_EQ(themes, QList<ThemeMode>{ThemeMode::dark});
+    EXPECT_EQ(themes, QList<ThemeMode> {ThemeMode::dark});
     EXPECT_EQ(controller->getAppSetting(QStringLiteral("theme_mode")), QStringLiteral("dark"));
     shell->changeThemeMode(ThemeMode::system);
     EXPECT_EQ(controller->getAppSetting(QStringLiteral("theme_mode")), QStringLiteral("system"));

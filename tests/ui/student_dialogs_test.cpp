@@ -99,7 +99,9 @@ protected:
 
     std::function<void(const StudentDraft &)> recordSaves()
     {
-        return [this](const StudentDraft &draft) { saved.append(draft); };
+        return [this](const StudentDraft &draft) {
+            saved.append(draft);
+        };
     }
 
     std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
@@ -230,6 +232,9 @@ TEST_F(StudentFormTest, TheEditFormSplitsANameStoredWhole)
         student.firstName = utf8(c.firstName);
         student.middleName = utf8(c.middleName);
         student.contactPersonName = utf8(c.name);
+        student.contactPersonLastName = utf8(c.lastName);
+        student.contactPersonFirstName = utf8(c.firstName);
+        student.contactPersonMiddleName = utf8(c.middleName);
         StudentFormDialog dialog(recordSaves(), student, window.get());
         const char *fields[] = {"student-last-name", "student-first-name", "student-middle-name"};
         const char *personFields[] = {"student-person-last-name", "student-person-first-name",
@@ -290,9 +295,9 @@ class StudentDialogsStoreTest : public StoreTest
 protected:
     void SetUp() override
     {
-        controller = std::make_unique<WorkspaceController>(
-            LocalTutorDatabase::openAtPath(path(), m_clock), std::make_shared<NoNotifications>(),
-            m_clock);
+        controller =
+            std::make_unique<WorkspaceController>(LocalTutorDatabase::openAtPath(path(), m_clock),
+                                                  std::make_shared<NoNotifications>(), m_clock);
         window->resize(1000, 900);
         window->show();
     }

@@ -14,8 +14,8 @@
 #include "ui/students/quick_student_dialog.h"
 #include "ui/students/student_search_field.h"
 
-#include <QCoreApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -64,10 +64,8 @@ public:
         , m_top(top)
         , m_bottom(bottom)
     {
-        m_content->setMaximumWidth(contentMaxWidth);
-        m_content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         m_column->setContentsMargins(0, 0, 0, 0);
-        m_outer->addWidget(m_content, 0, Qt::AlignHCenter);
+        m_outer->addWidget(m_content);
         updatePadding();
     }
 
@@ -83,7 +81,10 @@ protected:
 private:
     void updatePadding()
     {
-        const int side = window()->width() >= 700 ? 32 : 16;
+        // The margins centre the content: at least the padding, and whatever the band has
+        // beyond the content's greatest width.
+        const int padding = window()->width() >= 700 ? 32 : 16;
+        const int side = std::max(padding, (width() - contentMaxWidth) / 2);
         m_outer->setContentsMargins(side, m_top, side, m_bottom);
     }
 
@@ -127,8 +128,7 @@ public:
         : QWidget(parent)
         , m_fill(fill)
         , m_border(border)
-    {
-    }
+    { }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -316,7 +316,7 @@ QWidget *LessonEditorDialog::State::buildHeader()
     titles->setSpacing(2);
     titles->addWidget(makeLabel(QStringLiteral("Новое занятие"), "dialog-title", band));
     auto *subtitle = makeLabel(QStringLiteral("Ученик, услуга, время и стоимость на одном экране"),
-                           "subtitle", band);
+                               "subtitle", band);
     subtitle->setWordWrap(true);
     titles->addWidget(subtitle);
     row->addLayout(titles, 1);
@@ -392,8 +392,8 @@ QWidget *LessonEditorDialog::State::buildBody()
     discountBox = new QComboBox(choiceColumn);
     discountBox->setObjectName(QStringLiteral("lesson-discount-choice"));
     discountBox->setAccessibleName(QStringLiteral("Скидка"));
-    discountBox->addItems({QStringLiteral("По умолчанию"), QStringLiteral("Процент"),
-                           QStringLiteral("Сумма")});
+    discountBox->addItems(
+        {QStringLiteral("По умолчанию"), QStringLiteral("Процент"), QStringLiteral("Сумма")});
     QObject::connect(discountBox, &QComboBox::currentIndexChanged, dialog,
                      [this](int index) { onDiscountChoiceChanged(index); });
     choiceLayout->addWidget(discountBox);
@@ -457,8 +457,8 @@ QWidget *LessonEditorDialog::State::buildNoServicesCard()
     column->setSpacing(8);
     column->addWidget(makeLabel(QStringLiteral("Сначала добавьте услугу и цену"), "strong", card));
     auto *text = makeLabel(QStringLiteral("После этого длительность и стоимость занятия будут "
-                                      "заполняться автоматически."),
-                       "subtitle", card);
+                                          "заполняться автоматически."),
+                           "subtitle", card);
     text->setWordWrap(true);
     column->addWidget(text);
     auto *button = outlinedButton(QStringLiteral("Добавить услугу"), QStringLiteral("add"), card);
@@ -597,8 +597,8 @@ void LessonEditorDialog::State::refresh()
     if (manualPrice) {
         explanation->setText(QStringLiteral("Стоимость изменена вручную"));
     } else if (breakdown && selectedOption) {
-        explanation->setText(lessonPriceExplanation(*breakdown, selectedOption->priceRule(),
-                                                    *duration(), discount));
+        explanation->setText(
+            lessonPriceExplanation(*breakdown, selectedOption->priceRule(), *duration(), discount));
     } else {
         explanation->clear();
     }
@@ -865,8 +865,9 @@ void LessonEditorDialog::State::adoptCreatedStudent(const QString &id,
     student.status = StudentStatus::active;
 
     students.append(student);
-    std::stable_sort(students.begin(), students.end(),
-                     [](const Student &a, const Student &b) { return a.fullName() < b.fullName(); });
+    std::stable_sort(students.begin(), students.end(), [](const Student &a, const Student &b) {
+        return a.fullName() < b.fullName();
+    });
     studentId = id;
     {
         const QSignalBlocker blocker(search);
@@ -894,19 +895,20 @@ LessonEditorDialog::LessonEditorDialog(LessonEditorInputs inputs, QWidget *paren
         if (!student.isArchived())
             state.students.append(student);
     }
-    std::stable_sort(state.students.begin(), state.students.end(),
-                     [](const Student &a, const Student &b) { return a.fullName() < b.fullName(); });
+    std::stable_sort(
+        state.students.begin(), state.students.end(),
+        [](const Student &a, const Student &b) { return a.fullName() < b.fullName(); });
     for (const StudentService &terms : workspace.studentServices()) {
         const auto &services = workspace.services();
-        const auto service = std::find_if(services.cbegin(), services.cend(), [&](const auto &s) {
-            return s.id == terms.serviceId;
-        });
+        const auto service = std::find_if(services.cbegin(), services.cend(),
+                                          [&](const auto &s) { return s.id == terms.serviceId; });
         if (service != services.cend() && !service->isArchived)
             state.serviceNamesByStudent[terms.studentId].append(service->name);
     }
     const auto initial = state.inputs.initialStudentId;
-    if (initial && std::any_of(state.students.cbegin(), state.students.cend(),
-                               [&](const Student &s) { return s.id == *initial; }))
+    if (initial
+        && std::any_of(state.students.cbegin(), state.students.cend(),
+                       [&](const Student &s) { return s.id == *initial; }))
         state.studentId = initial;
 
     const QDateTime moment = state.inputs.moment;
