@@ -35,8 +35,7 @@ class PinnedClock final : public Clock
 public:
     explicit PinnedClock(const QDateTime &moment)
         : m_micros(moment.toMSecsSinceEpoch() * 1000)
-    {
-    }
+    { }
     qint64 nowMicroseconds() const override { return m_micros; }
 
 private:
@@ -54,8 +53,11 @@ public:
 void settle(int milliseconds = 300)
 {
     QDeadlineTimer deadline(milliseconds);
-    while (!deadline.hasExpired())
+    while (!deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        // Without a running event loop, deleteLater() alone would keep replaced pages around.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 bool save(QWidget *widget, const QString &folder, const QString &name)
@@ -122,7 +124,9 @@ int run(const QString &output, const std::optional<QString> &database)
                 shell->selectPage(page);
                 settle();
                 ok = save(&window, output,
-                          QStringLiteral("page-%1-%2-%3").arg(page).arg(QLatin1StringView(size.name), theme))
+                          QStringLiteral("page-%1-%2-%3")
+                              .arg(page)
+                              .arg(QLatin1StringView(size.name), theme))
                     && ok;
             }
             if (QLatin1StringView(size.name) != QLatin1StringView("wide"))
@@ -132,21 +136,25 @@ int run(const QString &output, const std::optional<QString> &database)
             LessonEditorInputs inputs;
             inputs.workspace = controller.workspace();
             inputs.moment = clock->now();
-            inputs.addLesson = [](const NewLesson &) {};
-            inputs.createStudent = [](const QuickStudentDraft &) { return QString(); };
-            inputs.openServices = [] {};
+            inputs.addLesson = [](const NewLesson &) {
+            };
+            inputs.createStudent = [](const QuickStudentDraft &) {
+                return QString();
+            };
+            inputs.openServices = [] {
+            };
             ok = shoot(new LessonEditorDialog(inputs, &window), output,
                        QStringLiteral("dialog-lesson-editor-%1").arg(theme))
                 && ok;
-            ok = shoot(new StudentFormDialog([](const StudentDraft &) {}, std::nullopt, &window), output,
-                       QStringLiteral("dialog-new-student-%1").arg(theme))
+            ok = shoot(new StudentFormDialog([](const StudentDraft &) {}, std::nullopt, &window),
+                       output, QStringLiteral("dialog-new-student-%1").arg(theme))
                 && ok;
             ok = shoot(new StudentFormDialog([](const StudentDraft &) {},
                                              controller.workspace()->students().front(), &window),
                        output, QStringLiteral("dialog-edit-student-%1").arg(theme))
                 && ok;
-            ok = shoot(new QuickStudentDialog(QStringLiteral("Иванова Мария Петровна"), &window), output,
-                       QStringLiteral("dialog-quick-student-%1").arg(theme))
+            ok = shoot(new QuickStudentDialog(QStringLiteral("Иванова Мария Петровна"), &window),
+                       output, QStringLiteral("dialog-quick-student-%1").arg(theme))
                 && ok;
             ok = shoot(new ReminderDialog([](const QString &, const QString &) {}, &window), output,
                        QStringLiteral("dialog-reminder-%1").arg(theme))
@@ -159,7 +167,8 @@ int run(const QString &output, const std::optional<QString> &database)
             auto confirmation = confirmRestore(&window, preview);
             settle();
             for (QWidget *top : QApplication::topLevelWidgets()) {
-                if (top->objectName() == QStringLiteral("restore-confirmation") && top->isVisible()) {
+                if (top->objectName() == QStringLiteral("restore-confirmation")
+                    && top->isVisible()) {
                     ok = save(top, output, QStringLiteral("dialog-restore-%1").arg(theme)) && ok;
                     qobject_cast<QDialog *>(top)->reject();
                 }

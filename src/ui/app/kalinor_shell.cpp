@@ -32,7 +32,8 @@ const PageInfo pages[] = {
     {"Сегодня", "today", "Рабочий центр преподавателя: занятия, долги и напоминания."},
     {"Ученики", "school", "Минимальные карточки, предметы, баланс и рабочие заметки."},
     {"Услуги", "menu_book", "Предметы, стандартная длительность и базовая цена."},
-    {"Расписание", "calendar_month", "CRM-календарь занятий: месяц, неделя, день и быстрые статусы."},
+    {"Расписание", "calendar_month",
+     "CRM-календарь занятий: месяц, неделя, день и быстрые статусы."},
     {"Финансы", "payments", "Доходы, расходы, налог и понятный остаток за один период."},
     {"Настройки", "tune", "Тема, профиль, документы, резервные копии и данные."},
 };
@@ -54,8 +55,8 @@ QWidget *pendingPage(int index)
 {
     auto *note = new QLabel(QStringLiteral("Этот раздел появится в одной из следующих версий."));
     note->setProperty("role", QStringLiteral("muted"));
-    return new PageFrame(QString::fromUtf8(pages[index].label), QString::fromUtf8(pages[index].subtitle),
-                         {}, note);
+    return new PageFrame(QString::fromUtf8(pages[index].label),
+                         QString::fromUtf8(pages[index].subtitle), {}, note);
 }
 
 } // namespace
@@ -109,9 +110,11 @@ KalinorShell::KalinorShell(WorkspaceController &controller,
     row->addLayout(column, 1);
 
     connect(m_rail, &NavigationRail::destinationSelected, this, &KalinorShell::selectPage);
-    connect(m_bottomBar, &BottomNavigationBar::destinationSelected, this, &KalinorShell::selectPage);
+    connect(m_bottomBar, &BottomNavigationBar::destinationSelected, this,
+            &KalinorShell::selectPage);
     connect(m_settingsButton, &QToolButton::clicked, this, [this] { selectPage(settingsPage); });
-    connect(&m_controller, &WorkspaceController::workspaceChanged, this, &KalinorShell::rebuildPage);
+    connect(&m_controller, &WorkspaceController::workspaceChanged, this,
+            &KalinorShell::rebuildPage);
     for (int i = 0; i < pageCount; ++i) {
         auto *shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + i)), this);
         shortcut->setContext(Qt::WindowShortcut);
@@ -125,8 +128,12 @@ QWidget *KalinorShell::buildPage(int index)
 {
     QWidget *page = nullptr;
     if (index == 0) {
-        page = new DashboardPage(
-            m_controller, {[this] { selectPage(3); }, [this] { selectPage(2); }}, m_clock);
+        page = new DashboardPage(m_controller,
+                                 {[this] { selectPage(3); },
+                                  [this] {
+                                      selectPage(2);
+                                  }},
+                                 m_clock);
     } else {
         page = pendingPage(index);
     }
@@ -143,6 +150,7 @@ void KalinorShell::rebuildPage()
     m_pageArea->layout()->addWidget(m_page);
     if (old) {
         m_pageArea->layout()->removeWidget(old);
+        old->hide();
         old->deleteLater();
     }
     refreshNavigation();
@@ -190,16 +198,18 @@ void KalinorShell::refreshNavigation()
     // The bottom bar keeps its first item marked while the settings page is shown.
     m_bottomBar->setSelectedIndex(m_selected < bottomBarPages ? m_selected : 0);
     m_topTitle->setText(QString::fromUtf8(pages[m_selected].label));
-    m_settingsButton->setIcon(materialIcon(QStringLiteral("tune"),
-                                           m_selected == settingsPage ? Theme::palette().primary
-                                                                      : Theme::palette().onSurfaceVariant,
-                                           22));
+    m_settingsButton->setIcon(materialIcon(
+        QStringLiteral("tune"),
+        m_selected == settingsPage ? Theme::palette().primary : Theme::palette().onSurfaceVariant,
+        22));
 }
 
 void KalinorShell::updateLayout()
 {
     const int width = this->width();
-    m_layout = width < 640 ? Layout::bottomBar : width < 1120 ? Layout::compactRail : Layout::extendedRail;
+    m_layout = width < 640 ? Layout::bottomBar
+        : width < 1120     ? Layout::compactRail
+                           : Layout::extendedRail;
     const bool narrow = m_layout == Layout::bottomBar;
     m_rail->setVisible(!narrow);
     m_divider->setVisible(!narrow);

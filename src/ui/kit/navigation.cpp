@@ -72,8 +72,8 @@ void NavigationRail::paintEvent(QPaintEvent *)
     painter.drawEllipse(markCentre, markRadius, markRadius);
     painter.setPen(Qt::white);
     painter.setFont(Theme::font(12, QFont::Bold));
-    painter.drawText(QRectF(markCentre.x() - markRadius, markCentre.y() - markRadius, 2 * markRadius,
-                            2 * markRadius),
+    painter.drawText(QRectF(markCentre.x() - markRadius, markCentre.y() - markRadius,
+                            2 * markRadius, 2 * markRadius),
                      Qt::AlignCenter, QStringLiteral("Кл"));
 
     for (int i = 0; i < m_destinations.size(); ++i) {
@@ -160,15 +160,20 @@ void BottomNavigationBar::refresh()
     const ThemePalette &theme = Theme::palette();
     for (int i = 0; i < m_items.size(); ++i) {
         const bool selected = i == m_selected;
-        m_items[i]->setIcon(materialIcon(m_destinations[i].icon,
-                                         selected ? theme.railIconSelected : theme.railIconUnselected, 22));
+        m_items[i]->setIcon(
+            materialIcon(m_destinations[i].icon,
+                         selected ? theme.railIconSelected : theme.railIconUnselected, 22));
         m_items[i]->setText(selected ? m_destinations[i].label : QString());
         m_items[i]->setToolTip(m_destinations[i].label);
         m_items[i]->setCheckable(true);
         m_items[i]->setChecked(selected);
-        m_items[i]->setStyleSheet(
-            selected ? QStringLiteral("QToolButton { font-weight: 700; font-size: 8.5pt; }")
-                     : QString());
+        // Flat items; the selected one sits on the indicator pill, in bold.
+        QString css =
+            QStringLiteral("QToolButton { border: none; border-radius: 16px; margin: 0 4px; "
+                           "padding: 4px; background: %1; %2 }")
+                .arg(selected ? theme.railIndicator.name() : QStringLiteral("transparent"),
+                     selected ? QStringLiteral("font-weight: 700; font-size: 8.5pt;") : QString());
+        m_items[i]->setStyleSheet(css);
     }
 }
 

@@ -41,8 +41,8 @@ int FlowRow::place(int width, bool apply) const
             y += lineHeight + m_runSpacing;
             lineHeight = 0;
         }
-        const int itemHeight = item->hasHeightForWidth() ? item->heightForWidth(itemWidth)
-                                                         : hint.height();
+        const int itemHeight =
+            item->hasHeightForWidth() ? item->heightForWidth(itemWidth) : hint.height();
         if (apply)
             item->setGeometry(x, y, itemWidth, itemHeight);
         x += itemWidth + m_spacing;
@@ -133,7 +133,8 @@ private:
         if (oneLine) {
             const int height = std::max(headingHeight, actionsHeight);
             if (apply) {
-                m_heading->setGeometry(0, (height - headingHeight) / 2, headingWidth, headingHeight);
+                m_heading->setGeometry(0, (height - headingHeight) / 2, headingWidth,
+                                       headingHeight);
                 m_actions->setGeometry(width - actionsWidth, (height - actionsHeight) / 2,
                                        actionsWidth, actionsHeight);
             }
@@ -150,10 +151,35 @@ private:
     QWidget *m_actions;
 };
 
+// The scrolled content. A scroll area sizes its widget from size hints, which know nothing of
+// wrapped text: this widget keeps its minimum height at what its layout needs for the current
+// width, so that tiles with wrapped lines are never squeezed.
+class ScrollContent : public QWidget
+{
+protected:
+    bool event(QEvent *event) override
+    {
+        const bool handled = QWidget::event(event);
+        if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize)
+            fitHeight();
+        return handled;
+    }
+
+private:
+    void fitHeight()
+    {
+        if (!layout() || !layout()->hasHeightForWidth())
+            return;
+        const int needed = layout()->totalHeightForWidth(width());
+        if (needed > 0 && needed != minimumHeight())
+            setMinimumHeight(needed);
+    }
+};
+
 } // namespace
 
-PageFrame::PageFrame(const QString &title, const QString &subtitle,
-                     const QList<QWidget *> &actions, QWidget *body, QWidget *parent)
+PageFrame::PageFrame(const QString &title, const QString &subtitle, const QList<QWidget *> &actions,
+                     QWidget *body, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("page-background"));
@@ -163,7 +189,7 @@ PageFrame::PageFrame(const QString &title, const QString &subtitle,
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFrameShape(QFrame::NoFrame);
 
-    auto *content = new QWidget;
+    auto *content = new ScrollContent;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(20, 18, 20, 20);
     column->setSpacing(20);

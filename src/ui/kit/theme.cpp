@@ -61,10 +61,19 @@ QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QComboBox:focus { border
 QLineEdit[invalid="true"], QComboBox[invalid="true"] { border: 2px solid %error%; padding: 7px 9px; }
 QLineEdit:disabled, QComboBox:disabled { color: %disabledText%; }
 QComboBox::drop-down { border: none; width: 28px; }
+QComboBox::down-arrow { image: url(:/assets/icons/expand_more_%arrow%.svg); width: 20px; height: 20px; }
 QComboBox QAbstractItemView { background: %surface%; border: 1px solid %outline%; selection-background-color: %primaryTint%; selection-color: %onSurface%; }
 QProgressBar { background: %track%; border: none; border-radius: 5px; max-height: 10px; min-height: 10px; }
 QProgressBar::chunk { background: %primary%; border-radius: 5px; }
 QCheckBox::indicator { width: 18px; height: 18px; }
+QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }
+QScrollBar:horizontal { background: transparent; height: 10px; margin: 2px; }
+QScrollBar::handle { background: %outline%; border-radius: 3px; }
+QScrollBar::handle:hover { background: %subtle%; }
+QScrollBar::handle:vertical { min-height: 32px; }
+QScrollBar::handle:horizontal { min-width: 32px; }
+QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; }
+QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
 QFrame[role="divider"] { background: %divider%; max-width: 1px; min-width: 1px; border: none; }
 QFrame[role="hdivider"] { background: %divider%; max-height: 1px; min-height: 1px; border: none; }
 QWidget#top-bar { background: %surface%; }
@@ -91,6 +100,8 @@ QWidget#top-bar { background: %surface%; }
     };
     for (const auto &[placeholder, color] : colors)
         css.replace(QLatin1StringView(placeholder), rgba(color));
+    css.replace(QLatin1StringView("%arrow%"),
+                p.dark ? QLatin1StringView("dark") : QLatin1StringView("light"));
     return css;
 }
 
@@ -208,7 +219,8 @@ ThemeMode Theme::mode()
 void Theme::apply(QApplication &application, ThemeMode mode)
 {
     g_mode = mode;
-    const bool dark = mode == ThemeMode::dark || (mode == ThemeMode::system && desktopPrefersDark());
+    const bool dark =
+        mode == ThemeMode::dark || (mode == ThemeMode::system && desktopPrefersDark());
     g_palette = dark ? darkPalette() : lightPalette();
     application.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     application.setPalette(qtPalette(g_palette));
@@ -227,9 +239,9 @@ QFont Theme::font(qreal pointSize, QFont::Weight weight)
 bool Theme::loadFonts()
 {
     bool loaded = true;
-    for (const char *file : {":/assets/fonts/Roboto-Regular.ttf", ":/assets/fonts/Roboto-Medium.ttf",
-                             ":/assets/fonts/Roboto-Bold.ttf",
-                             ":/assets/fonts/MaterialIcons-Regular.ttf"})
+    for (const char *file :
+         {":/assets/fonts/Roboto-Regular.ttf", ":/assets/fonts/Roboto-Medium.ttf",
+          ":/assets/fonts/Roboto-Bold.ttf", ":/assets/fonts/MaterialIcons-Regular.ttf"})
         loaded = QFontDatabase::addApplicationFont(QLatin1StringView(file)) >= 0 && loaded;
     return loaded;
 }
