@@ -70,8 +70,8 @@ void KalinorWindow::openWorkspace()
         auto store = m_environment.databasePath
             ? LocalTutorDatabase::openAtPath(*m_environment.databasePath, m_environment.clock)
             : LocalTutorDatabase::open(m_environment.documentsFolder, m_environment.clock);
-        m_controller = std::make_unique<WorkspaceController>(std::move(store), m_environment.notifications,
-                                                             m_environment.clock);
+        m_controller = std::make_unique<WorkspaceController>(
+            std::move(store), m_environment.notifications, m_environment.clock);
     } catch (const std::exception &error) {
         m_errorText->setText(QStringLiteral("Не удалось открыть локальную базу: ")
                              + QString::fromUtf8(error.what()));
@@ -80,8 +80,10 @@ void KalinorWindow::openWorkspace()
     }
     const ThemeMode stored =
         themeModeFromSetting(m_controller->getAppSetting(QStringLiteral("theme_mode")));
-    m_shell = new KalinorShell(*m_controller, [this](ThemeMode mode) { setThemeMode(mode); },
-                               m_environment.clock);
+    // Built inside its final parent, so that its pages are not moved (and polished again).
+    m_shell = new KalinorShell(
+        *m_controller, [this](ThemeMode mode) { setThemeMode(mode); }, m_environment.clock,
+        m_stack->parentWidget());
     m_stack->addWidget(m_shell);
     m_stack->setCurrentWidget(m_shell);
     m_shell->setFocus();
@@ -92,13 +94,12 @@ void KalinorWindow::openWorkspace()
 
 void KalinorWindow::setThemeMode(ThemeMode mode)
 {
-    if (mode == Theme::mode() && m_shell && m_shell->property("themed").toBool())
+    // The look already in place needs neither a new style sheet nor a rebuilt page.
+    if (mode == Theme::mode())
         return;
     Theme::apply(*qApp, mode);
-    if (m_shell) {
-        m_shell->setProperty("themed", true);
+    if (m_shell)
         m_shell->rebuildPage();
-    }
 }
 
 } // namespace kalinor

@@ -302,13 +302,13 @@ QWidget *lessonTile(const Lesson &lesson, const Student *student, const TileActi
     row->addLayout(text, 1);
 
     row->addWidget(new Chip(money(lesson.price), Chip::Tone::neutral, card));
-    auto *done = iconButton(QStringLiteral("check_circle"), QStringLiteral("Отметить проведенным"),
-                            card);
+    auto *done =
+        iconButton(QStringLiteral("check_circle"), QStringLiteral("Отметить проведенным"), card);
     done->setObjectName(QStringLiteral("lesson-done-") + lesson.id);
     QObject::connect(done, &QToolButton::clicked, card, actions.markDone);
     row->addWidget(done);
-    auto *archive = iconButton(QStringLiteral("archive"), QStringLiteral("Архивировать занятие"),
-                               card);
+    auto *archive =
+        iconButton(QStringLiteral("archive"), QStringLiteral("Архивировать занятие"), card);
     archive->setObjectName(QStringLiteral("lesson-archive-") + lesson.id);
     QObject::connect(archive, &QToolButton::clicked, card, actions.archive);
     row->addWidget(archive);
@@ -363,12 +363,12 @@ QWidget *reminderTile(const Reminder &reminder, std::function<void(bool)> setDon
     }
     row->addWidget(title, 1);
 
-    auto *due =
-        new Chip(reminder.dueLabel, reminder.isDone ? Chip::Tone::muted : Chip::Tone::neutral, card);
+    auto *due = new Chip(reminder.dueLabel,
+                         reminder.isDone ? Chip::Tone::muted : Chip::Tone::neutral, card);
     due->setObjectName(QStringLiteral("reminder-due-") + reminder.id);
     row->addWidget(due);
-    auto *archiveButton = iconButton(QStringLiteral("archive"),
-                                     QStringLiteral("Архивировать напоминание"), card);
+    auto *archiveButton =
+        iconButton(QStringLiteral("archive"), QStringLiteral("Архивировать напоминание"), card);
     archiveButton->setObjectName(QStringLiteral("reminder-archive-") + reminder.id);
     QObject::connect(archiveButton, &QToolButton::clicked, card, std::move(archive));
     row->addWidget(archiveButton);
@@ -436,10 +436,10 @@ DashboardPage::DashboardPage(WorkspaceController &controller, DashboardActions a
     auto *body = new QWidget;
     m_content = new QWidget(body);
     stack(body, 0)->addWidget(m_content);
-    stack(this, 0)->addWidget(new PageFrame(
-        QStringLiteral("Сегодня"),
-        QStringLiteral("Рабочий центр преподавателя: занятия, долги и напоминания."),
-        {addLesson, addStudent}, body, this));
+    stack(this, 0)->addWidget(
+        new PageFrame(QStringLiteral("Сегодня"),
+                      QStringLiteral("Рабочий центр преподавателя: занятия, долги и напоминания."),
+                      {addLesson, addStudent}, body, this));
 
     m_midnight->setObjectName(QStringLiteral("dashboard-midnight"));
     m_midnight->setSingleShot(true);
@@ -450,9 +450,13 @@ DashboardPage::DashboardPage(WorkspaceController &controller, DashboardActions a
     });
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) {
+                // Back in the foreground: a new day is shown at once (a sleeping machine may
+                // have missed the midnight timer). Within the same day the snapshot's own
+                // changes already rebuilt the page, so switching windows costs nothing.
                 if (state != Qt::ApplicationActive)
                     return;
-                rebuild();
+                if (m_clock->now().date() != m_builtFor)
+                    rebuild();
                 scheduleMidnight();
             });
     connect(&m_controller, &WorkspaceController::workspaceChanged, this, &DashboardPage::rebuild);
@@ -477,7 +481,8 @@ void DashboardPage::scheduleMidnight()
 void DashboardPage::rebuild()
 {
     const std::shared_ptr<const TutorWorkspace> workspace = m_controller.workspace();
-    const DashboardFigures figures = computeFigures(*workspace, m_clock->now().date());
+    m_builtFor = m_clock->now().date();
+    const DashboardFigures figures = computeFigures(*workspace, m_builtFor);
     const ThemePalette &theme = Theme::palette();
 
     auto *content = new QWidget;
@@ -489,10 +494,9 @@ void DashboardPage::rebuild()
                                 QStringLiteral("Занятий сегодня"),
                                 QString::number(figures.plannedToday.size()),
                                 QStringLiteral("calendar_month"), theme.primary));
-    metrics->addCard(metricCard(QStringLiteral("metric-active-students"),
-                                QStringLiteral("Активных учеников"),
-                                QString::number(figures.activeStudents), QStringLiteral("school"),
-                                theme.success));
+    metrics->addCard(metricCard(
+        QStringLiteral("metric-active-students"), QStringLiteral("Активных учеников"),
+        QString::number(figures.activeStudents), QStringLiteral("school"), theme.success));
     metrics->addCard(metricCard(QStringLiteral("metric-debt"), QStringLiteral("Долг учеников"),
                                 money(figures.debt), QStringLiteral("account_balance_wallet"),
                                 figures.debt > 0 ? theme.warning : theme.muted));

@@ -2,6 +2,7 @@
 
 #include "domain/clock.h"
 
+#include <QDate>
 #include <QWidget>
 
 #include <functional>
@@ -48,6 +49,7 @@ private:
     DashboardActions m_actions;
     std::shared_ptr<const Clock> m_clock;
     QWidget *m_content = nullptr;
+    QDate m_builtFor; // the day the page shows
     QTimer *m_midnight;
 };
 

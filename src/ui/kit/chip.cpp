@@ -3,6 +3,7 @@
 #include "theme.h"
 
 #include <QPainter>
+#include <QStyle>
 
 namespace kalinor {
 
@@ -17,33 +18,39 @@ Chip::Chip(const QString &text, Tone tone, QWidget *parent)
 
 void Chip::setTone(Tone tone)
 {
+    // The text colour comes from the application's style sheet, by the "chip" property: a style
+    // sheet of its own would make every chip parse and polish separately.
     const ThemePalette &theme = Theme::palette();
-    QColor text = theme.onSurface;
+    const char *name = "neutral";
     switch (tone) {
     case Tone::neutral:
         m_fill = withAlpha(theme.onSurface, 0.06);
         break;
     case Tone::primary:
         m_fill = withAlpha(theme.primary, 0.12);
-        text = theme.primary;
+        name = "primary";
         break;
     case Tone::success:
         m_fill = withAlpha(theme.success, 0.14);
-        text = theme.success;
+        name = "success";
         break;
     case Tone::warning:
         m_fill = withAlpha(theme.warning, 0.14);
-        text = theme.warning;
+        name = "warning";
         break;
     case Tone::muted:
         m_fill = withAlpha(theme.onSurface, 0.04);
-        text = theme.muted;
+        name = "muted";
         break;
     }
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::WindowText, text);
-    setPalette(palette);
-    setStyleSheet(QStringLiteral("color: %1; font-size: 9pt; font-weight: 500;").arg(text.name(QColor::HexArgb)));
+    const QString value = QLatin1StringView(name);
+    if (property("chip").toString() != value) {
+        setProperty("chip", value);
+        if (testAttribute(Qt::WA_WState_Polished)) {
+            style()->unpolish(this);
+            style()->polish(this);
+        }
+    }
     update();
 }
 
@@ -78,7 +85,6 @@ Chip::Tone statusTone(StudentStatus status)
 
 StatusPill::StatusPill(StudentStatus status, QWidget *parent)
     : Chip(label(status), statusTone(status), parent)
-{
-}
+{ }
 
 } // namespace kalinor

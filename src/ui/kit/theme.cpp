@@ -38,6 +38,11 @@ QLabel[role="subtitle"] { color: %subtle%; }
 QLabel[role="section"] { font-size: 13pt; font-weight: 700; }
 QLabel[role="caption"] { color: %subtle%; font-size: 9pt; }
 QLabel[role="muted"] { color: %muted%; }
+QLabel[chip] { font-size: 9pt; font-weight: 500; }
+QLabel[chip="primary"] { color: %primary%; }
+QLabel[chip="success"] { color: %success%; }
+QLabel[chip="warning"] { color: %warning%; }
+QLabel[chip="muted"] { color: %muted%; }
 QLabel[role="value"] { font-size: 18pt; font-weight: 700; }
 QLabel[role="strong"] { font-weight: 700; }
 QLabel[role="error"] { color: %error%; font-size: 9pt; }
@@ -86,6 +91,8 @@ QWidget#top-bar { background: %surface%; }
         {"%tooltip%", p.dark ? QColor(0x33, 0x41, 0x55) : QColor(0x1E, 0x29, 0x3B)},
         {"%subtle%", subtle},
         {"%muted%", p.muted},
+        {"%success%", p.success},
+        {"%warning%", p.warning},
         {"%error%", p.error},
         {"%primary%", p.primary},
         {"%primaryHover%", p.primary.darker(110)},
