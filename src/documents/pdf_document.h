@@ -11,7 +11,7 @@
 
 class QTextDocument;
 class QTextCursor;
-class QTextFrame;
+class QTextTable;
 
 namespace kalinor {
 
@@ -28,7 +28,7 @@ struct PdfTextStyle
 struct PdfColumn
 {
     QString title;
-    qreal fixedWidth = 0; // points; 0 makes the column flexible
+    qreal fixedWidth = 0; // points of text, the cell padding not included; 0: flexible
     qreal weight = 1; // for a flexible column
 };
 
@@ -48,7 +48,7 @@ struct PdfTable
 class PdfDocument
 {
 public:
-    // `margin` on every side of every page.
+    // `margin` on every side of every page. Throws Error when the fonts cannot be loaded.
     explicit PdfDocument(qreal margin);
     ~PdfDocument();
     PdfDocument(const PdfDocument &) = delete;
@@ -67,19 +67,22 @@ public:
                              const std::pair<QString, QString> &right, qreal gap,
                              qreal spaceBetween, const PdfTextStyle &style = {});
 
-    // The whole document as PDF bytes. Throws Error when the fonts cannot be loaded.
+    // The whole document as PDF bytes, `title` in its properties.
     QByteArray toPdf(const QString &title) const;
 
     // The width between the side margins.
     qreal contentWidth() const;
 
 private:
+    void placeSpaceAfterTable();
     void startBlock(const PdfTextStyle &style);
-    void insertTable(int rows, const QList<PdfColumn> &columns, bool bordered, qreal padding);
+    void insertTable(int rows, const QList<PdfColumn> &columns, bool bordered, qreal padding,
+                     int headerRows);
 
     qreal m_margin;
     qreal m_pendingSpace = 0;
     bool m_atUnusedBlock = true; // the cursor stands in an empty block nothing was written to
+    QTextTable *m_previousTable = nullptr; // the last element, when it is a table
     std::unique_ptr<QTextDocument> m_document;
     std::unique_ptr<QTextCursor> m_cursor;
 };

@@ -127,7 +127,8 @@ TEST_F(DocumentVariablesTest, PaymentVariablesFollowTheLesson)
         {"lesson partly paid", fixtureStudent(), fixtureLesson(), 1300, 700, 0,
          "1 300 ₽|1 300 ₽|700 ₽|0 ₽|700 ₽"},
         {"lesson in a package", fixtureStudent(), inPackage, 0, 0, 0,
-         "Оплата в абонементе|Оплата в абонементе|Учитывается в абонементе|0 ₽|0 "
+         "Оплата в абонементе|Оплата в абонементе|Учитывается в абонементе|0 "
+         "₽|0 "
          "₽"},
     };
     for (const Case &c : cases) {

@@ -1,0 +1,263 @@
+// The finance report: what it selects from a snapshot, and the PDF read back with poppler.
+
+#include "document_fixtures.h"
+#include "docx_test_support.h"
+#include "pdf_test_support.h"
+#include "support/printers.h"
+
+#include "documents/finance_report.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace kalinor::test {
+
+namespace {
+
+// pdftotext -layout of the fixture's PDF; the page ends with a form feed.
+const char *const goldenFinance = R"(Финансовый отчёт
+01.03.2026 — 31.03.2026
+
+
+ Доход                                                     15 300 ₽
+
+ Расходы                                                   7 450 ₽
+
+ Остаток до налога                                         7 850 ₽
+
+ Ориентировочный налог                                     912 ₽
+
+ Остаток после налога                                      6 938 ₽
+
+ Физлица 4%                                                3 300 ₽
+
+ Юрлица/ИП 6.50%                                           12 000 ₽
+
+ Текущие долги                                             1 200 ₽
+
+ Текущие предоплаты                                        300 ₽
+
+
+
+Оплаты
+ Дата             Ученик                               Назначение              Плательщик        Сумма
+
+ 31.03.2026       Смирнова Анна                        предоплата              физлицо           1 500 ₽
+
+ 12.03.2026       Волков Пётр                          абонемент               юрлицо/ИП         12 000 ₽
+
+ 05.03.2026       Смирнова Анна                        занятие                 физлицо           1 800 ₽
+
+
+
+Расходы
+ Дата             Категория                      Комментарий                                     Сумма
+
+ 20.03.2026       Аренда                         Кабинет                                         5 000 ₽
+
+ 03.03.2026       Учебники                       Сборник задач                                   2 450 ₽
+
+
+
+Балансы учеников на дату отчёта
+ Ученик                                                    Предмет                             Баланс
+
+ Смирнова Анна                                             Английский                          300 ₽
+
+ Волков Пётр                                               Физика                              -1 200 ₽
+
+
+
+Расчёт справочный. Kalinor не формирует чеки и декларации, не отправляет сведения в налоговую. Расходы не уменьшают
+базу НПД или УСН «Доходы».
+)"
+                                  "\f";
+
+const FinanceDateRange march {QDate(2026, 3, 1), QDate(2026, 3, 31)};
+
+Student student(const char *id, const char *lastName, const char *firstName, const char *subject,
+                qint64 balance)
+{
+    Student s;
+    s.id = u(id);
+    s.lastName = u(lastName);
+    s.firstName = u(firstName);
+    s.subject = u(subject);
+    s.balance = balance;
+    return s;
+}
+
+Payment payment(const char *id, const char *studentId, qint64 amount, const QDateTime &paidAt,
+                PaymentState state = PaymentState::paid,
+                PaymentPurpose purpose = PaymentPurpose::lesson,
+                PaymentPayerType payer = PaymentPayerType::individual)
+{
+    Payment p;
+    p.id = u(id);
+    p.studentId = u(studentId);
+    p.amount = amount;
+    p.paidAt = paidAt;
+    p.status = state;
+    p.purpose = purpose;
+    p.payerType = payer;
+    return p;
+}
+
+QDateTime at(int month, int day, int hour, int minute = 0)
+{
+    return QDateTime(QDate(2026, month, day), QTime(hour, minute));
+}
+
+// Two students, the second archived with a debt; March payments of every state, two on the
+// edges of the month, and two expenses.
+TutorWorkspace fixtureWorkspace()
+{
+    TutorWorkspace::Data data;
+    data.taxSettings.regime = TaxRegime::npd;
+    data.taxSettings.individualRateBasisPoints = 400;
+    data.taxSettings.legalEntityRateBasisPoints = 650;
+    Student archived = student("st-2", "Волков", "Пётр", "Физика", -1200);
+    archived.archivedFlag = true;
+    data.students = {student("st-1", "Смирнова", "Анна", "Английский", 300), archived};
+    data.payments = {
+        payment("p-1", "st-1", 1800, at(3, 5, 10)),
+        payment("p-2", "st-2", 12000, at(3, 12, 18), PaymentState::paid, PaymentPurpose::package,
+                PaymentPayerType::legalEntity),
+        payment("p-3", "st-1", 900, at(3, 14, 9), PaymentState::pending),
+        payment("p-4", "st-1", 700, at(3, 15, 9), PaymentState::failed),
+        payment("p-5", "st-2", 500, at(3, 16, 9), PaymentState::refunded),
+        payment("p-6", "st-1", 1500, at(3, 31, 23, 30), PaymentState::paid,
+                PaymentPurpose::prepayment),
+        payment("p-7", "st-1", 2500, at(4, 1, 0)),
+        payment("p-8", "st-1", 1000, at(2, 28, 23, 59)),
+    };
+    Expense books;
+    books.id = u("e-1");
+    books.amount = 2450;
+    books.spentAt = at(3, 3, 12);
+    books.category = u("Учебники");
+    books.comment = u("Сборник задач");
+    Expense rent = books;
+    rent.id = u("e-2");
+    rent.amount = 5000;
+    rent.spentAt = at(3, 20, 12);
+    rent.category = u("Аренда");
+    rent.comment = u("Кабинет");
+    data.expenses = {books, rent};
+    return TutorWorkspace(data);
+}
+
+QStringList ids(const QList<Payment> &payments)
+{
+    QStringList result;
+    for (const Payment &p : payments)
+        result.append(p.id);
+    return result;
+}
+
+class FinanceReportTest : public testing::Test
+{
+protected:
+    QString build(const FinanceDateRange &range, const TutorWorkspace &workspace)
+    {
+        return service.buildReport(
+            folder.filePath(u("report.pdf")), range,
+            FinanceSummaryCalculator::calculate(fixtureNow(), range, workspace), workspace);
+    }
+
+    QTemporaryDir folder;
+    FinanceReportService service {folder.path(), fixtureClock()};
+};
+
+TEST_F(FinanceReportTest, SelectsThePaidPaymentsAndTheExpensesOfTheRangeNewestFirst)
+{
+    const TutorWorkspace workspace = fixtureWorkspace();
+    const FinanceReportData data = FinanceReportService::buildData(march, {}, workspace);
+    // Pending, failed and refunded payments stay out; 23:30 on the last day is in, midnight
+    // after it and the last minute before the first day are not.
+    EXPECT_EQ(ids(data.payments), (QStringList {u("p-6"), u("p-2"), u("p-1")}));
+    ASSERT_EQ(data.expenses.size(), 2);
+    EXPECT_EQ(data.expenses[0].id, u("e-2"));
+    EXPECT_EQ(data.periodText, u("01.03.2026 — 31.03.2026"));
+}
+
+TEST_F(FinanceReportTest, ReportReadsAsExpected)
+{
+    const QString expected = u(goldenFinance);
+    EXPECT_EQ(pdfText(build(march, fixtureWorkspace())), expected);
+}
+
+TEST_F(FinanceReportTest, EmptyRangeAndNoStudentsShowTheirLines)
+{
+    const QStringList empty = squeezedLines(pdfText(build(march, TutorWorkspace())));
+    for (const char *line :
+         {"Доход 0 ₽", "Ориентировочный налог 0 ₽",
+          "За период оплат нет.", "За период расходов нет.", "Ученики не добавлены."})
+        EXPECT_TRUE(hasLine(empty, u(line))) << line << "\n" << empty.join(u("\n")).toStdString();
+}
+
+TEST_F(FinanceReportTest, NoTaxRegimeShowsNoTaxButTheStoredRates)
+{
+    TutorWorkspace::Data data;
+    data.taxSettings.regime = TaxRegime::none;
+    data.taxSettings.individualRateBasisPoints = 400;
+    data.taxSettings.legalEntityRateBasisPoints = 650;
+    data.students = {student("st-1", "Смирнова", "Анна", "Английский", 0)};
+    data.payments = {payment("p-1", "st-1", 10000, at(3, 5, 10))};
+    const QStringList text = squeezedLines(pdfText(build(march, TutorWorkspace(data))));
+    for (const char *line :
+         {"Доход 10 000 ₽", "Ориентировочный налог 0 ₽",
+          "Физлица 4% 10 000 ₽", "Юрлица/ИП 6.50% 0 ₽"})
+        EXPECT_TRUE(hasLine(text, u(line))) << line << "\n" << text.join(u("\n")).toStdString();
+}
+
+TEST_F(FinanceReportTest, RateIsWholeOrHasTwoDecimals)
+{
+    const struct
+    {
+        qint64 basisPoints;
+        const char *text;
+    } cases[] = {{400, "4%"},  {650, "6.50%"},   {0, "0%"},
+                 {1, "0.01%"}, {1225, "12.25%"}, {2000, "20%"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(FinanceReportService::rateText(c.basisPoints), u(c.text)) << c.basisPoints;
+}
+
+TEST_F(FinanceReportTest, MonthlyReportCoversTheWholeMonthInTheDefaultFile)
+{
+    const QString path =
+        service.buildMonthlyReport(std::nullopt, QDate(2028, 2, 17), fixtureWorkspace());
+    EXPECT_EQ(path,
+              QDir(folder.path()).filePath(u("reports/kalinor_finance_20280201_20280229.pdf")));
+    EXPECT_TRUE(squeezedLines(pdfText(path)).contains(u("01.02.2028 — 29.02.2028")));
+}
+
+TEST_F(FinanceReportTest, LongPaymentsTableContinuesOnFollowingPages)
+{
+    TutorWorkspace::Data data;
+    data.students = {student("st-1", "Смирнова", "Анна", "Английский", 0)};
+    for (int i = 0; i < 200; ++i) {
+        data.payments.append(payment("p", "st-1", 10000 + i, at(3, 1 + i % 31, 8 + i % 12)));
+        data.payments.last().id = u("p-") + QString::number(i);
+    }
+    const QString path = build(march, TutorWorkspace(data));
+    const QString text = pdfText(path);
+    const int pages = pdfPageCount(path);
+    EXPECT_GE(pages, 3);
+    EXPECT_EQ(text.count(QLatin1Char('\f')), pages);
+    // Every row is there once, and the header row is repeated at the top of the next page.
+    for (int i = 0; i < 200; ++i) {
+        const QString amount = u(" ") + QString::number(10 + i / 1000) + u(" ")
+            + QStringLiteral("%1").arg(i % 1000, 3, 10, QLatin1Char('0')) + u(" ₽");
+        EXPECT_EQ(text.count(amount), 1) << amount.toStdString();
+    }
+    const QString secondPage = text.section(QLatin1Char('\f'), 1, 1);
+    EXPECT_TRUE(squeezedLines(secondPage).value(0).startsWith(u("Дата Ученик Назначение")))
+        << secondPage.left(200).toStdString();
+}
+
+} // namespace
+
+} // namespace kalinor::test
