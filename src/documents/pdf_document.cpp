@@ -3,7 +3,6 @@
 #include "documents/docx_archive.h"
 #include "domain/errors.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -12,21 +11,18 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <QTextTable>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <memory>
 
 namespace kalinor {
 
 namespace {
 
-// The layout has no paint device, so no length in it is rescaled for a screen's resolution, and
-// fonts are sized in its pixels. One layout unit is a tenth of a point: at that size glyph
-// advances rounded to whole pixels stay within a hundredth of their true width, and sizes in
-// half points are whole pixels. The painter maps units to the writer's resolution.
+// Lengths are laid out in units of a tenth of a point, and fonts are sized in whole units: at
+// that size glyph advances rounded to whole units stay within a hundredth of their true width.
+// The painter maps units to the writer's resolution.
 constexpr qreal unitsPerPoint = 10;
 
 constexpr qreal units(qreal points)
@@ -37,27 +33,16 @@ constexpr qreal units(qreal points)
 constexpr qreal tablePadding = 6;
 constexpr qreal thinLine = 0.5;
 
-QTextCharFormat charFormat(const PdfTextStyle &style)
+QFont pdfFont(qreal size, bool bold)
 {
     QFont font(pdfFontFamily());
-    font.setPixelSize(qRound(units(style.size)));
-    font.setWeight(style.bold ? QFont::Bold : QFont::Normal);
-    QTextCharFormat format;
-    format.setFont(font, QTextCharFormat::FontPropertiesAll);
-    format.setForeground(style.color);
-    return format;
+    font.setPixelSize(qRound(units(size)));
+    font.setWeight(bold ? QFont::Bold : QFont::Normal);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
 }
 
-QTextBlockFormat blockFormat(const PdfTextStyle &style, qreal spaceAbove)
-{
-    QTextBlockFormat format;
-    format.setAlignment(style.centred ? Qt::AlignHCenter : Qt::AlignLeft);
-    format.setTopMargin(units(spaceAbove));
-    return format;
-}
-
-// Line feeds of a paragraph's text as line breaks inside the paragraph (a plain line feed would
-// start a new block).
+// Line feeds of a paragraph's text as line breaks inside the paragraph.
 QString paragraphText(QString text)
 {
     text.replace(QStringLiteral("\r\n"), QString(QChar::LineSeparator));
@@ -69,6 +54,122 @@ QString paragraphText(QString text)
 QSizeF a4Points()
 {
     return QPageSize(QPageSize::A4).size(QPageSize::Point);
+}
+
+// One paragraph's lines, broken for a width (units), not yet placed.
+class TextBlock
+{
+public:
+    TextBlock(const QString &text, const PdfTextStyle &style, qreal width, QPaintDevice *device)
+        : m_layout(paragraphText(text), pdfFont(style.size, style.bold), device)
+        , m_color(style.color)
+    {
+        QTextOption option(style.centred ? Qt::AlignHCenter : Qt::AlignLeft);
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        option.setUseDesignMetrics(true);
+        m_layout.setTextOption(option);
+        m_layout.beginLayout();
+        qreal y = 0;
+        for (QTextLine line = m_layout.createLine(); line.isValid(); line = m_layout.createLine()) {
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+        }
+        m_layout.endLayout();
+        m_height = y;
+    }
+
+    qreal height() const { return m_height; }
+    int lineCount() const { return m_layout.lineCount(); }
+    qreal lineTop(int index) const { return m_layout.lineAt(index).y(); }
+    qreal lineHeight(int index) const { return m_layout.lineAt(index).height(); }
+
+    // Draws lines [first, last) with the top of line `first` at `top`.
+    void draw(QPainter &painter, QPointF topLeft, int first = 0, int last = -1) const
+    {
+        if (last < 0)
+            last = lineCount();
+        painter.setPen(m_color);
+        const QPointF origin = topLeft - QPointF(0, first < lineCount() ? lineTop(first) : 0);
+        for (int index = first; index < last; ++index)
+            m_layout.lineAt(index).draw(&painter, origin);
+    }
+
+private:
+    QTextLayout m_layout;
+    QColor m_color;
+    qreal m_height = 0;
+};
+
+// Places content from top to bottom over pages: `ensure` starts a new page when the next piece
+// does not fit in what is left of the current one.
+class PageFlow
+{
+public:
+    PageFlow(QPdfWriter &writer, QPainter &painter, qreal pageHeight)
+        : m_writer(writer)
+        , m_painter(painter)
+        , m_pageHeight(pageHeight)
+    { }
+
+    qreal y() const { return m_y; }
+    bool atPageTop() const { return m_y == 0; }
+    qreal pageHeight() const { return m_pageHeight; }
+    void advance(qreal height) { m_y += height; }
+
+    // Space above the next piece; none at the top of a page.
+    void space(qreal height)
+    {
+        if (!atPageTop())
+            m_y = std::min(m_y + height, m_pageHeight);
+    }
+
+    // Makes room for `height`, on a new page when the current one has less left (a piece
+    // taller than a page goes on a fresh page and runs over its end).
+    // Returns whether a new page was started.
+    bool ensure(qreal height)
+    {
+        if (atPageTop() || m_y + height <= m_pageHeight)
+            return false;
+        newPage();
+        return true;
+    }
+
+    void newPage()
+    {
+        m_writer.newPage();
+        m_y = 0;
+    }
+
+    QPainter &painter() { return m_painter; }
+
+private:
+    QPdfWriter &m_writer;
+    QPainter &m_painter;
+    qreal m_pageHeight;
+    qreal m_y = 0;
+};
+
+// The widths (units) of a table's columns: a fixed width is the width of the text, the cell's
+// padding comes on top, so that a date or a status word fits on one line; flexible columns
+// share what is left by their weights.
+QList<qreal> columnWidths(const QList<PdfColumn> &columns, qreal padding, qreal available)
+{
+    qreal fixed = 0;
+    qreal weights = 0;
+    for (const PdfColumn &column : columns) {
+        if (column.fixedWidth > 0)
+            fixed += units(column.fixedWidth + 2 * padding);
+        else
+            weights += column.weight;
+    }
+    const qreal flexible = std::max<qreal>(available - fixed, 0);
+    QList<qreal> widths;
+    for (const PdfColumn &column : columns) {
+        widths.append(column.fixedWidth > 0 ? units(column.fixedWidth + 2 * padding)
+                                            : flexible * column.weight / weights);
+    }
+    return widths;
 }
 
 struct LoadedFonts
@@ -107,19 +208,25 @@ QColor pdfstyle::noteColor()
     return QColor::fromRgbF(0.38f, 0.38f, 0.38f);
 }
 
+struct PdfDocument::Element
+{
+    enum class Kind { paragraph, splitLine, table, signatures };
+    Kind kind = Kind::paragraph;
+    qreal spaceAbove = 0;
+    PdfTextStyle style;
+    QString text; // a paragraph; the left part of a split line
+    QString right; // the right part of a split line
+    PdfTable table;
+    std::pair<QString, QString> leftColumn; // signature columns: title and line
+    std::pair<QString, QString> rightColumn;
+    qreal gap = 0;
+    qreal spaceBetween = 0;
+};
+
 PdfDocument::PdfDocument(qreal margin)
     : m_margin(margin)
-    , m_document(std::make_unique<QTextDocument>())
 {
-    m_document->setDocumentMargin(0);
-    m_document->setUseDesignMetrics(true);
-    QFont font(pdfFontFamily());
-    font.setPixelSize(qRound(units(PdfTextStyle().size)));
-    m_document->setDefaultFont(font);
-    const QSizeF page = a4Points();
-    m_document->setPageSize(
-        QSizeF(units(page.width() - 2 * margin), units(page.height() - 2 * margin)));
-    m_cursor = std::make_unique<QTextCursor>(m_document.get());
+    pdfFontFamily(); // fails here, before any content, when the fonts are missing
 }
 
 PdfDocument::~PdfDocument() = default;
@@ -134,162 +241,140 @@ void PdfDocument::addSpace(qreal points)
     m_pendingSpace += points;
 }
 
-void PdfDocument::placeSpaceAfterTable()
-{
-    // The layout drops the top margin of a block that follows a table, so the space goes below
-    // the table instead.
-    if (!m_previousTable)
-        return;
-    QTextTableFormat format = m_previousTable->format();
-    format.setBottomMargin(units(m_pendingSpace));
-    m_previousTable->setFormat(format);
-    m_pendingSpace = 0;
-    m_previousTable = nullptr;
-}
-
-void PdfDocument::startBlock(const PdfTextStyle &style)
-{
-    placeSpaceAfterTable();
-    const QTextBlockFormat format = blockFormat(style, m_pendingSpace);
-    m_pendingSpace = 0;
-    if (m_atUnusedBlock) {
-        m_cursor->setBlockFormat(format);
-        m_cursor->setBlockCharFormat(charFormat(style));
-    } else {
-        m_cursor->insertBlock(format, charFormat(style));
-    }
-    m_atUnusedBlock = false;
-}
-
 void PdfDocument::addParagraph(const QString &text, const PdfTextStyle &style)
 {
-    startBlock(style);
-    m_cursor->insertText(paragraphText(text), charFormat(style));
+    Element element;
+    element.kind = Element::Kind::paragraph;
+    element.spaceAbove = std::exchange(m_pendingSpace, 0);
+    element.style = style;
+    element.text = text;
+    m_elements.push_back(std::move(element));
 }
 
 void PdfDocument::addSplitLine(const QString &left, const QString &right, const PdfTextStyle &style)
 {
-    startBlock(style);
-    QTextBlockFormat format = m_cursor->blockFormat();
-    format.setTabPositions({QTextOption::Tab(units(contentWidth()), QTextOption::RightTab)});
-    m_cursor->setBlockFormat(format);
-    m_cursor->insertText(paragraphText(left) + QLatin1Char('\t') + paragraphText(right),
-                         charFormat(style));
-}
-
-void PdfDocument::insertTable(int rows, const QList<PdfColumn> &columns, bool bordered,
-                              qreal padding, int headerRows)
-{
-    // A fixed width is the width of the text: the cell's padding comes on top, so that a date
-    // or a status word fits on one line.
-    qreal fixed = 0;
-    qreal weights = 0;
-    for (const PdfColumn &column : columns) {
-        if (column.fixedWidth > 0)
-            fixed += column.fixedWidth + 2 * padding;
-        else
-            weights += column.weight;
-    }
-    const qreal flexible = std::max<qreal>(contentWidth() - fixed, 0);
-    QList<QTextLength> widths;
-    for (const PdfColumn &column : columns) {
-        const qreal width = column.fixedWidth > 0 ? column.fixedWidth + 2 * padding
-                                                  : flexible * column.weight / weights;
-        widths.append(QTextLength(QTextLength::FixedLength, units(width)));
-    }
-
-    placeSpaceAfterTable();
-    if (m_atUnusedBlock) {
-        // A table goes in before the block the cursor stands in; that block, left empty, must
-        // take no height.
-        QTextBlockFormat collapsed;
-        collapsed.setLineHeight(0, QTextBlockFormat::FixedHeight);
-        m_cursor->setBlockFormat(collapsed);
-    }
-    QTextTableFormat format;
-    format.setTopMargin(units(m_pendingSpace));
-    m_pendingSpace = 0;
-    format.setAlignment(Qt::AlignLeft);
-    format.setCellSpacing(0);
-    format.setCellPadding(units(padding));
-    format.setBorderCollapse(true);
-    format.setBorder(bordered ? units(thinLine) : 0);
-    format.setBorderStyle(bordered ? QTextFrameFormat::BorderStyle_Solid
-                                   : QTextFrameFormat::BorderStyle_None);
-    format.setBorderBrush(Qt::black);
-    format.setColumnWidthConstraints(widths);
-    format.setHeaderRowCount(headerRows);
-    m_previousTable = m_cursor->insertTable(rows, int(columns.size()), format);
+    Element element;
+    element.kind = Element::Kind::splitLine;
+    element.spaceAbove = std::exchange(m_pendingSpace, 0);
+    element.style = style;
+    element.text = left;
+    element.right = right;
+    m_elements.push_back(std::move(element));
 }
 
 void PdfDocument::addTable(const PdfTable &table)
 {
-    const bool hasHeader =
-        std::any_of(table.columns.begin(), table.columns.end(),
-                    [](const PdfColumn &column) { return !column.title.isEmpty(); });
-    const int rows = int(table.rows.size()) + (hasHeader ? 1 : 0);
-    // One edit block: the layout follows once at its end, not after every cell.
-    m_cursor->beginEditBlock();
-    insertTable(rows, table.columns, true, tablePadding, hasHeader ? 1 : 0);
-    QTextTable *textTable = m_previousTable;
-
-    // With collapsed borders every cell draws its own lines.
-    QTextTableCellFormat bodyCell;
-    bodyCell.setBorder(units(thinLine));
-    bodyCell.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-    bodyCell.setBorderBrush(Qt::black);
-    QTextTableCellFormat headerCell = bodyCell;
-    headerCell.setBackground(QColor::fromRgbF(0.933f, 0.933f, 0.933f));
-    const QTextCharFormat regular = charFormat({pdfstyle::tableTextSize, false});
-    const QTextCharFormat bold = charFormat({pdfstyle::tableTextSize, true});
-    const auto fill = [&](int row, int column, const QString &text,
-                          const QTextTableCellFormat &cellFormat, const QTextCharFormat &format) {
-        QTextTableCell cell = textTable->cellAt(row, column);
-        cell.setFormat(cellFormat);
-        QTextCursor cursor = cell.firstCursorPosition();
-        cursor.setBlockCharFormat(format);
-        cursor.insertText(paragraphText(text), format);
-    };
-
-    int row = 0;
-    if (hasHeader) {
-        for (int column = 0; column < table.columns.size(); ++column)
-            fill(0, column, table.columns[column].title, headerCell, bold);
-        row = 1;
-    }
-    for (const QStringList &cells : table.rows) {
-        for (int column = 0; column < table.columns.size(); ++column) {
-            fill(row, column, cells.value(column), bodyCell,
-                 table.labelColumn && column == 0 ? bold : regular);
-        }
-        ++row;
-    }
-    m_cursor->endEditBlock();
-    *m_cursor = m_document->rootFrame()->lastCursorPosition();
-    m_atUnusedBlock = true;
+    Element element;
+    element.kind = Element::Kind::table;
+    element.spaceAbove = std::exchange(m_pendingSpace, 0);
+    element.table = table;
+    m_elements.push_back(std::move(element));
 }
 
 void PdfDocument::addSignatureColumns(const std::pair<QString, QString> &left,
                                       const std::pair<QString, QString> &right, qreal gap,
                                       qreal spaceBetween, const PdfTextStyle &style)
 {
-    insertTable(1, {PdfColumn {{}, 0, 1}, PdfColumn {{}, gap, 0}, PdfColumn {{}, 0, 1}}, false, 0,
-                0);
-    QTextTable *table = m_previousTable;
-    const auto fill = [&](int column, const std::pair<QString, QString> &lines) {
-        QTextCursor cursor = table->cellAt(0, column).firstCursorPosition();
-        cursor.setBlockCharFormat(charFormat(style));
-        cursor.insertText(paragraphText(lines.first), charFormat(style));
-        QTextBlockFormat second;
-        second.setTopMargin(units(spaceBetween));
-        cursor.insertBlock(second, charFormat(style));
-        cursor.insertText(paragraphText(lines.second), charFormat(style));
-    };
-    fill(0, left);
-    fill(2, right);
-    *m_cursor = m_document->rootFrame()->lastCursorPosition();
-    m_atUnusedBlock = true;
+    Element element;
+    element.kind = Element::Kind::signatures;
+    element.spaceAbove = std::exchange(m_pendingSpace, 0);
+    element.style = style;
+    element.leftColumn = left;
+    element.rightColumn = right;
+    element.gap = gap;
+    element.spaceBetween = spaceBetween;
+    m_elements.push_back(std::move(element));
 }
+
+namespace {
+
+// A paragraph breaks between its lines where a page ends.
+void drawParagraph(PageFlow &flow, const TextBlock &block)
+{
+    int first = 0;
+    while (first < block.lineCount()) {
+        flow.ensure(block.lineHeight(first));
+        int last = first;
+        qreal height = 0;
+        while (
+            last < block.lineCount()
+            && (last == first || flow.y() + height + block.lineHeight(last) <= flow.pageHeight())) {
+            height += block.lineHeight(last);
+            ++last;
+        }
+        block.draw(flow.painter(), QPointF(0, flow.y()), first, last);
+        flow.advance(height);
+        first = last;
+    }
+}
+
+// A table breaks between its rows; its header row heads every page it runs over.
+void drawTable(PageFlow &flow, const PdfTable &table, qreal width, QPaintDevice *device)
+{
+    const bool hasHeader =
+        std::any_of(table.columns.begin(), table.columns.end(),
+                    [](const PdfColumn &column) { return !column.title.isEmpty(); });
+    const QList<qreal> widths = columnWidths(table.columns, tablePadding, width);
+    const qreal padding = units(tablePadding);
+    QPainter &painter = flow.painter();
+    const QPen border(Qt::black, units(thinLine));
+    const QColor headerFill = QColor::fromRgbF(0.933f, 0.933f, 0.933f);
+
+    struct Row
+    {
+        std::vector<std::unique_ptr<TextBlock>> cells;
+        qreal height = 0;
+    };
+    const auto layRow = [&](const QStringList &texts, bool header) {
+        Row row;
+        for (int column = 0; column < widths.size(); ++column) {
+            const bool bold = header || (table.labelColumn && column == 0);
+            row.cells.push_back(std::make_unique<TextBlock>(
+                texts.value(column), PdfTextStyle {pdfstyle::tableTextSize, bold},
+                std::max<qreal>(widths[column] - 2 * padding, 1), device));
+            row.height = std::max(row.height, row.cells.back()->height() + 2 * padding);
+        }
+        return row;
+    };
+    const auto drawRow = [&](const Row &row, bool header) {
+        qreal x = 0;
+        for (size_t column = 0; column < row.cells.size(); ++column) {
+            const QRectF cell(x, flow.y(), widths[int(column)], row.height);
+            if (header)
+                painter.fillRect(cell, headerFill);
+            row.cells[column]->draw(painter, cell.topLeft() + QPointF(padding, padding));
+            painter.setPen(border);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(cell);
+            x += widths[int(column)];
+        }
+        flow.advance(row.height);
+    };
+
+    QStringList titles;
+    for (const PdfColumn &column : table.columns)
+        titles.append(column.title);
+    const Row header = hasHeader ? layRow(titles, true) : Row();
+    if (hasHeader && table.rows.isEmpty()) {
+        flow.ensure(header.height);
+        drawRow(header, true);
+        return;
+    }
+    bool headerOnPage = false;
+    for (const QStringList &texts : table.rows) {
+        const Row row = layRow(texts, false);
+        // The header never stands alone at the foot of a page.
+        if (flow.ensure((hasHeader && !headerOnPage ? header.height : 0) + row.height))
+            headerOnPage = false;
+        if (hasHeader && !headerOnPage) {
+            drawRow(header, true);
+            headerOnPage = true;
+        }
+        drawRow(row, false);
+    }
+}
+
+} // namespace
 
 QByteArray PdfDocument::toPdf(const QString &title) const
 {
@@ -303,26 +388,63 @@ QByteArray PdfDocument::toPdf(const QString &title) const
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                          QMarginsF(m_margin, m_margin, m_margin, m_margin),
                                          QPageLayout::Point));
-        const QSizeF page = m_document->pageSize();
-        const qreal scale = writer.resolution() / 72.0 / unitsPerPoint;
-        const int pages = m_document->pageCount();
-
         QPainter painter;
         if (!painter.begin(&writer))
             throw Error(QStringLiteral("Не удалось начать PDF"));
+        const qreal scale = writer.resolution() / 72.0 / unitsPerPoint;
         painter.scale(scale, scale);
-        QAbstractTextDocumentLayout::PaintContext context;
-        context.palette.setColor(QPalette::Text, Qt::black);
-        for (int index = 0; index < pages; ++index) {
-            if (index > 0)
-                writer.newPage();
-            painter.save();
-            const QRectF view(0, index * page.height(), page.width(), page.height());
-            painter.translate(0, -view.top());
-            painter.setClipRect(view);
-            context.clip = view;
-            m_document->documentLayout()->draw(&painter, context);
-            painter.restore();
+
+        const qreal width = units(contentWidth());
+        PageFlow flow(writer, painter, units(a4Points().height() - 2 * m_margin));
+        for (const Element &element : m_elements) {
+            flow.space(units(element.spaceAbove));
+            switch (element.kind) {
+            case Element::Kind::paragraph:
+                drawParagraph(flow, TextBlock(element.text, element.style, width, &writer));
+                break;
+            case Element::Kind::splitLine: {
+                // The left part at the left edge, the right part ending at the right edge.
+                PdfTextStyle style = element.style;
+                style.centred = false;
+                const TextBlock left(element.text, style, width, &writer);
+                const qreal rightWidth = QFontMetricsF(pdfFont(style.size, style.bold), &writer)
+                                             .horizontalAdvance(paragraphText(element.right));
+                const TextBlock right(element.right, style, rightWidth + 1, &writer);
+                const qreal height = std::max(left.height(), right.height());
+                flow.ensure(height);
+                left.draw(painter, QPointF(0, flow.y()));
+                right.draw(painter, QPointF(std::max<qreal>(width - rightWidth, 0), flow.y()));
+                flow.advance(height);
+                break;
+            }
+            case Element::Kind::table:
+                drawTable(flow, element.table, width, &writer);
+                break;
+            case Element::Kind::signatures: {
+                // Two equal columns `gap` apart: a title, then the line `spaceBetween` below.
+                const qreal columnWidth = (width - units(element.gap)) / 2;
+                const qreal between = units(element.spaceBetween);
+                const auto column = [&](const std::pair<QString, QString> &lines) {
+                    return std::make_pair(std::make_unique<TextBlock>(lines.first, element.style,
+                                                                      columnWidth, &writer),
+                                          std::make_unique<TextBlock>(lines.second, element.style,
+                                                                      columnWidth, &writer));
+                };
+                const auto left = column(element.leftColumn);
+                const auto right = column(element.rightColumn);
+                const qreal height = std::max(left.first->height(), right.first->height()) + between
+                    + std::max(left.second->height(), right.second->height());
+                flow.ensure(height);
+                const qreal top = flow.y();
+                const qreal rightX = columnWidth + units(element.gap);
+                left.first->draw(painter, QPointF(0, top));
+                left.second->draw(painter, QPointF(0, top + left.first->height() + between));
+                right.first->draw(painter, QPointF(rightX, top));
+                right.second->draw(painter, QPointF(rightX, top + right.first->height() + between));
+                flow.advance(height);
+                break;
+            }
+            }
         }
         painter.end();
     }

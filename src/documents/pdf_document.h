@@ -6,12 +6,8 @@
 #include <QString>
 #include <QStringList>
 
-#include <memory>
 #include <utility>
-
-class QTextDocument;
-class QTextCursor;
-class QTextTable;
+#include <vector>
 
 namespace kalinor {
 
@@ -43,8 +39,9 @@ struct PdfTable
 };
 
 // An A4 portrait document built from top to bottom and laid out over as many pages as its
-// content needs, in Roboto Regular and Bold taken from the program's own resources (so the
-// text, Cyrillic and "₽" included, is embedded and extracts). Lengths are points.
+// content needs (paragraphs break between lines, tables between rows), in Roboto Regular and Bold
+// taken from the program's own resources (so the text, Cyrillic and "₽" included, is embedded and
+// extracts). Lengths are points.
 class PdfDocument
 {
 public:
@@ -74,17 +71,11 @@ public:
     qreal contentWidth() const;
 
 private:
-    void placeSpaceAfterTable();
-    void startBlock(const PdfTextStyle &style);
-    void insertTable(int rows, const QList<PdfColumn> &columns, bool bordered, qreal padding,
-                     int headerRows);
+    struct Element;
 
     qreal m_margin;
     qreal m_pendingSpace = 0;
-    bool m_atUnusedBlock = true; // the cursor stands in an empty block nothing was written to
-    QTextTable *m_previousTable = nullptr; // the last element, when it is a table
-    std::unique_ptr<QTextDocument> m_document;
-    std::unique_ptr<QTextCursor> m_cursor;
+    std::vector<Element> m_elements;
 };
 
 // The two Roboto faces from the resources, registered with the font database on first use.

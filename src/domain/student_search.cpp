@@ -98,4 +98,23 @@ QString QuickStudentDraft::displayName() const
     return fullNameOrFallback(lastName, firstName, middleName, QString());
 }
 
+StudentDraft QuickStudentDraft::studentDraft() const
+{
+    StudentDraft student;
+    student.name = displayName();
+    student.lastName = lastName;
+    student.firstName = firstName;
+    student.middleName = middleName;
+    student.contact = contact;
+    student.defaultPrice = 0;
+    student.contactPersonName = contactPersonName;
+    student.contactPersonLastName = contactPersonLastName;
+    student.contactPersonFirstName = contactPersonFirstName;
+    student.contactPersonMiddleName = contactPersonMiddleName;
+    student.contactPersonRole = contactPersonRole;
+    student.contactPersonPhone = contactPersonPhone;
+    student.contractParty = contractParty;
+    return student;
+}
+
 } // namespace kalinor

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "drafts.h"
 #include "tutor_models.h"
 
 #include <QHash>
@@ -46,6 +47,8 @@ struct QuickStudentDraft
 
     static QuickStudentDraft fromQuery(const QString &query);
     QString displayName() const;
+    // The new student to store: named by `displayName`, no price, subject or note.
+    StudentDraft studentDraft() const;
 
     friend bool operator==(const QuickStudentDraft &, const QuickStudentDraft &) = default;
 };

@@ -1,6 +1,7 @@
 #include "documents/message_template_filling.h"
 #include "store/default_message_templates.h"
 #include "store/workspace_controller.h"
+#include "support/no_notifications.h"
 
 #include "document_fixtures.h"
 #include "docx_test_support.h"
@@ -10,14 +11,6 @@
 
 namespace kalinor::test {
 namespace {
-
-// Reminders are not part of these tests.
-class NoNotifications final : public LessonNotificationScheduler
-{
-public:
-    void scheduleLessonNotification(const Lesson &, const Student &) override { }
-    void cancelLessonNotification(const QString &) override { }
-};
 
 class MessageTemplateStoreTest : public StoreTest
 {

@@ -4,6 +4,7 @@
 #include "store/workspace_controller.h"
 #include "support/await_task.h"
 #include "support/memory_secret_store.h"
+#include "support/no_notifications.h"
 #include "support/store_fixture.h"
 #include "support/webdav_test_server.h"
 
@@ -19,13 +20,6 @@ const char *const connectionMessage =
 const char *const notReadyMessage = "Синхронизация с облаком не настроена или отключена.";
 const char *const notObjectMessage = "Некорректный формат файла бэкапа";
 
-class NoReminders final : public LessonNotificationScheduler
-{
-public:
-    void scheduleLessonNotification(const Lesson &, const Student &) override { }
-    void cancelLessonNotification(const QString &) override { }
-};
-
 // A real store and controller, a real WebDAV server, and the credential store kept in memory
 // (the real one has its own tests in the platform layer).
 class CloudSyncTest : public StoreTest
@@ -37,7 +31,7 @@ protected:
         fillSmallPractice(store());
         m_controller =
             std::make_unique<WorkspaceController>(LocalTutorDatabase::openAtPath(path(), m_clock),
-                                                  std::make_shared<NoReminders>(), m_clock);
+                                                  std::make_shared<NoNotifications>(), m_clock);
         m_controller->saveAppSetting(QStringLiteral("yandex_webdav_url"),
                                      m_server.url().toString());
         m_controller->saveAppSetting(QStringLiteral("document_contract_template"),

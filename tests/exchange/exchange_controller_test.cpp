@@ -3,6 +3,7 @@
 #include "platform/blocking_wait.h"
 #include "store/workspace_controller.h"
 #include "support/memory_secret_store.h"
+#include "support/no_notifications.h"
 #include "support/store_fixture.h"
 
 #include <QDir>
@@ -11,13 +12,6 @@
 
 namespace kalinor::test {
 namespace {
-
-class NoReminders final : public LessonNotificationScheduler
-{
-public:
-    void scheduleLessonNotification(const Lesson &, const Student &) override { }
-    void cancelLessonNotification(const QString &) override { }
-};
 
 QCoro::Task<bool> accept(const BackupPreview &)
 {
@@ -37,7 +31,7 @@ protected:
         fillSmallPractice(store());
         controller =
             std::make_unique<WorkspaceController>(LocalTutorDatabase::openAtPath(path(), m_clock),
-                                                  std::make_shared<NoReminders>(), m_clock);
+                                                  std::make_shared<NoNotifications>(), m_clock);
         secrets = std::make_shared<MemorySecretStore>();
         exchange = std::make_unique<ExchangeController>(
             *controller, TutorBackupService(documents(), m_clock),

@@ -1,5 +1,6 @@
 #include "platform/blocking_wait.h"
 #include "store/workspace_controller.h"
+#include "support/no_notifications.h"
 #include "support/store_fixture.h"
 #include "ui/dashboard/dashboard_page.h"
 #include "ui/dashboard/reminder_dialog.h"
@@ -25,13 +26,6 @@
 
 namespace kalinor::test {
 namespace {
-
-class NoNotifications final : public LessonNotificationScheduler
-{
-public:
-    void scheduleLessonNotification(const Lesson &, const Student &) override { }
-    void cancelLessonNotification(const QString &) override { }
-};
 
 const QDate day(2026, 12, 16);
 

@@ -2,6 +2,7 @@
 #include "ui/kit/form_fields.h"
 #include "ui/kit/segmented_button.h"
 #include "ui/students/quick_student_dialog.h"
+#include "widget_input.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -22,33 +23,12 @@ QString utf8(const char *text)
     return QString::fromUtf8(text);
 }
 
-// Types `text` key by key; QTest::keyClicks only knows Latin-1 letters.
-// Clicks the switch on its indicator, where a user would (the row is wider than its text).
+// Clicks the switch on its indicator, where a user would (the row is wider than its text), and
+// lets the layout place the fields it shows or hides, as a frame would before the next click.
 void clickSwitch(QCheckBox *toggle)
 {
     QTest::mouseClick(toggle, Qt::LeftButton, {}, QPoint(8, toggle->height() / 2));
-}
-
-void typeText(QWidget *widget, const QString &text)
-{
-    for (const QChar ch : text) {
-        if (ch.unicode() < 0x80)
-            QTest::keyClick(widget, char(ch.unicode()));
-        else
-            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-    }
-}
-
-template<typename T> T *child(QWidget *parent, const char *name)
-{
-    auto *found = parent->findChild<T *>(QLatin1StringView(name));
-    EXPECT_NE(found, nullptr) << name;
-    return found;
-}
-
-QLineEdit *edit(QWidget *dialog, const char *name)
-{
-    return child<QLineEdit>(dialog, name);
+    QCoreApplication::processEvents();
 }
 
 // The text field around a line edit, with its error line.

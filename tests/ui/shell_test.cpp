@@ -1,4 +1,5 @@
 #include "store/workspace_controller.h"
+#include "support/no_notifications.h"
 #include "support/store_fixture.h"
 #include "ui/app/kalinor_shell.h"
 #include "ui/kit/navigation.h"
@@ -10,13 +11,6 @@
 namespace kalinor::test {
 namespace {
 
-class NoReminders final : public LessonNotificationScheduler
-{
-public:
-    void scheduleLessonNotification(const Lesson &, const Student &) override { }
-    void cancelLessonNotification(const QString &) override { }
-};
-
 class ShellTest : public StoreTest
 {
 protected:
@@ -24,7 +18,7 @@ protected:
     {
         controller =
             std::make_unique<WorkspaceController>(LocalTutorDatabase::openAtPath(path(), m_clock),
-                                                  std::make_shared<NoReminders>(), m_clock);
+                                                  std::make_shared<NoNotifications>(), m_clock);
         shell = std::make_unique<KalinorShell>(
             *controller, [this](ThemeMode mode) { themes.append(mode); }, m_clock);
         shell->resize(1280, 800);

@@ -1,8 +1,10 @@
 #include "platform/blocking_wait.h"
 #include "store/workspace_controller.h"
+#include "support/no_notifications.h"
 #include "support/store_fixture.h"
 #include "ui/kit/form_fields.h"
 #include "ui/students/student_dialogs.h"
+#include "widget_input.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -17,37 +19,6 @@
 
 namespace kalinor::test {
 namespace {
-
-// Lesson reminders play no part in these tests.
-class NoNotifications final : public LessonNotificationScheduler
-{
-public:
-    void scheduleLessonNotification(const Lesson &, const Student &) override { }
-    void cancelLessonNotification(const QString &) override { }
-};
-
-// Types `text` key by key; QTest::keyClicks only knows Latin-1 letters.
-void typeText(QWidget *widget, const QString &text)
-{
-    for (const QChar ch : text) {
-        if (ch.unicode() < 0x80)
-            QTest::keyClick(widget, char(ch.unicode()));
-        else
-            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-    }
-}
-
-template<typename T> T *child(QWidget *parent, const char *name)
-{
-    auto *found = parent->findChild<T *>(QLatin1StringView(name));
-    EXPECT_NE(found, nullptr) << name;
-    return found;
-}
-
-QLineEdit *edit(QWidget *dialog, const char *name)
-{
-    return child<QLineEdit>(dialog, name);
-}
 
 QString errorOf(QLineEdit *edit)
 {

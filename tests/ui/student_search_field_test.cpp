@@ -1,4 +1,5 @@
 #include "ui/students/student_search_field.h"
+#include "widget_input.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -29,17 +30,6 @@ Student student(const char *id, const char *lastName, const char *firstName)
     result.firstName = utf8(firstName);
     result.name = fullNameOrFallback(result.lastName, result.firstName, {}, {});
     return result;
-}
-
-// Types `text` key by key; QTest::keyClicks only knows Latin-1 letters.
-void typeText(QWidget *widget, const QString &text)
-{
-    for (const QChar ch : text) {
-        if (ch.unicode() < 0x80)
-            QTest::keyClick(widget, char(ch.unicode()));
-        else
-            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-    }
 }
 
 QStringList rowNames(const QListWidget *list)

@@ -118,7 +118,8 @@ void selectData(QComboBox *combo, int value)
 
 StudentFormDialog::StudentFormDialog(std::function<void(const StudentDraft &)> save,
                                      const std::optional<Student> &existing, QWidget *parent)
-    : DialogFrame(existing ? QStringLiteral("Редактировать ученика") : QStringLiteral("Новый ученик"),
+    : DialogFrame(existing ? QStringLiteral("Редактировать ученика")
+                           : QStringLiteral("Новый ученик"),
                   formMaxWidth, parent)
     , m_save(std::move(save))
     , m_lastName(field(QStringLiteral("Фамилия"), "student-last-name", this))
@@ -137,8 +138,8 @@ StudentFormDialog::StudentFormDialog(std::function<void(const StudentDraft &)> s
           field(QStringLiteral("Отчество представителя"), "student-person-middle-name", this))
     , m_personRole(field(QStringLiteral("Кем приходится"), "student-person-role", this,
                          QStringLiteral("Мама, папа, опекун")))
-    , m_personContact(field(QStringLiteral("Контакт представителя"), "student-person-contact",
-                            this, QStringLiteral("Телефон, Telegram или email")))
+    , m_personContact(field(QStringLiteral("Контакт представителя"), "student-person-contact", this,
+                            QStringLiteral("Телефон, Telegram или email")))
     , m_contractParty(new QComboBox(this))
     , m_note(new QPlainTextEdit(this))
     , m_error(new QLabel(this))
@@ -156,15 +157,18 @@ StudentFormDialog::StudentFormDialog(std::function<void(const StudentDraft &)> s
     m_contractParty->addItem(QStringLiteral("Контактным лицом"), int(ContractParty::contactPerson));
 
     body()->addWidget(sectionTitle(QStringLiteral("school"), QStringLiteral("Ученик"), this));
-    body()->addWidget(
-        grid({m_lastName, m_firstName, m_middleName, m_subject, m_contact, m_price}, columns, this));
+    body()->addWidget(grid({m_lastName, m_firstName, m_middleName, m_subject, m_contact, m_price},
+                           columns, this));
 
     body()->addWidget(sectionTitle(QStringLiteral("supervisor_account"),
                                    QStringLiteral("Контактное лицо и договор"), this));
-    QList<QWidget *> personFields {m_personLastName, m_personFirstName, m_personMiddleName,
-                                   m_personRole, m_personContact,
-                                   labelled(QStringLiteral("Договор заключается с"),
-                                            m_contractParty, this)};
+    QList<QWidget *> personFields {
+        m_personLastName,
+        m_personFirstName,
+        m_personMiddleName,
+        m_personRole,
+        m_personContact,
+        labelled(QStringLiteral("Договор заключается с"), m_contractParty, this)};
     if (existing) {
         m_status = new QComboBox(this);
         m_status->setObjectName(QStringLiteral("student-status"));
@@ -207,7 +211,8 @@ StudentFormDialog::StudentFormDialog(std::function<void(const StudentDraft &)> s
         connect(chain[i]->edit(), &QLineEdit::returnPressed, next,
                 [next] { next->setFocus(Qt::TabFocusReason); });
     }
-    connect(m_firstName->edit(), &QLineEdit::textEdited, this, [this] { m_firstName->setError({}); });
+    connect(m_firstName->edit(), &QLineEdit::textEdited, this,
+            [this] { m_firstName->setError({}); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(saveButton, &QPushButton::clicked, this, &StudentFormDialog::submit);
 
@@ -252,7 +257,8 @@ std::optional<StudentDraft> StudentFormDialog::draft()
     draft.subject = m_subject->text();
     draft.defaultPrice = parsePrice(m_price->text());
     draft.note = m_note->toPlainText();
-    draft.status = m_status ? StudentStatus(m_status->currentData().toInt()) : StudentStatus::active;
+    draft.status =
+        m_status ? StudentStatus(m_status->currentData().toInt()) : StudentStatus::active;
     draft.contactPersonName = composedName(m_personLastName, m_personFirstName, m_personMiddleName);
     draft.contactPersonLastName = m_personLastName->text();
     draft.contactPersonFirstName = m_personFirstName->text();
@@ -315,21 +321,7 @@ QCoro::Task<bool> showEditStudentDialog(QWidget *parent, WorkspaceController &co
 
 QString createStudentForLesson(WorkspaceController &controller, const QuickStudentDraft &draft)
 {
-    StudentDraft student;
-    student.name = draft.displayName();
-    student.lastName = draft.lastName;
-    student.firstName = draft.firstName;
-    student.middleName = draft.middleName;
-    student.contact = draft.contact;
-    student.defaultPrice = 0;
-    student.contactPersonName = draft.contactPersonName;
-    student.contactPersonLastName = draft.contactPersonLastName;
-    student.contactPersonFirstName = draft.contactPersonFirstName;
-    student.contactPersonMiddleName = draft.contactPersonMiddleName;
-    student.contactPersonRole = draft.contactPersonRole;
-    student.contactPersonPhone = draft.contactPersonPhone;
-    student.contractParty = draft.contractParty;
-    return controller.addStudent(student);
+    return controller.addStudent(draft.studentDraft());
 }
 
 } // namespace kalinor

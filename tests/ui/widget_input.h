@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace kalinor::test {
+
+// Types `text` key by key; QTest::keyClicks only knows Latin-1 letters.
+inline void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar ch : text) {
+        if (ch.unicode() < 0x80)
+            QTest::keyClick(widget, char(ch.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+}
+
+// The child of `parent` with the object name `name`; a failure when there is none.
+template<typename T> T *child(QWidget *parent, const char *name)
+{
+    auto *found = parent->findChild<T *>(QLatin1StringView(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
+inline QLineEdit *edit(QWidget *dialog, const char *name)
+{
+    return child<QLineEdit>(dialog, name);
+}
+
+} // namespace kalinor::test
