@@ -5,6 +5,7 @@
 #include "ui/dashboard/dashboard_page.h"
 #include "ui/dashboard/reminder_dialog.h"
 #include "ui/kit/form_fields.h"
+#include "ui/kit/info_card.h"
 #include "ui/kit/snack_bar.h"
 #include "ui/kit/theme.h"
 #include "ui/schedule/lesson_editor_dialog.h"
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
@@ -551,6 +553,30 @@ TEST_F(DashboardTest, ReminderTilesShowTheirState)
     // Not done first.
     EXPECT_LT(find(QStringLiteral("reminder-tile-") + open)->mapTo(page.get(), QPoint()).y(),
               find(QStringLiteral("reminder-tile-") + done)->mapTo(page.get(), QPoint()).y());
+}
+
+// The tiles past the first twenty come right after the first frame; in the end every reminder
+// has its tile, in the stored order.
+TEST_F(DashboardTest, ALongReminderListIsCompleteAfterTheFirstFrame)
+{
+    for (int i = 0; i < 45; ++i)
+        controller->addReminder(QStringLiteral("Дело %1").arg(i), QString());
+    openPage();
+    QStringList expected;
+    for (const Reminder &reminder : controller->workspace()->reminders())
+        expected.append(QStringLiteral("reminder-tile-") + reminder.id);
+    const QRegularExpression tileName(QStringLiteral("^reminder-tile-"));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return page->findChildren<InfoCard *>(tileName).size() == 45; }));
+    settle();
+    QList<InfoCard *> tiles = page->findChildren<InfoCard *>(tileName);
+    std::sort(tiles.begin(), tiles.end(), [this](InfoCard *a, InfoCard *b) {
+        return a->mapTo(page.get(), QPoint()).y() < b->mapTo(page.get(), QPoint()).y();
+    });
+    QStringList shown;
+    for (const InfoCard *tile : tiles)
+        shown.append(tile->objectName());
+    EXPECT_EQ(shown, expected);
 }
 
 TEST_F(DashboardTest, TickingAReminderStoresItsDoneFlag)

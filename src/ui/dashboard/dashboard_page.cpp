@@ -37,6 +37,7 @@ namespace {
 
 constexpr int tileSpacing = 10;
 constexpr int snackMs = 4000;
+constexpr qsizetype firstReminderTiles = 20; // built before the first frame
 
 // What the page shows, computed from one snapshot at one moment.
 struct DashboardFigures
@@ -470,6 +471,17 @@ DashboardPage::~DashboardPage()
     m_midnight->stop();
 }
 
+void DashboardPage::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    if (m_remainingTiles) {
+        QTimer::singleShot(0, this, [this] {
+            if (const std::function<void()> add = std::exchange(m_remainingTiles, nullptr))
+                add();
+        });
+    }
+}
+
 void DashboardPage::scheduleMidnight()
 {
     m_midnight->stop();
@@ -541,21 +553,34 @@ void DashboardPage::rebuild()
     add->setObjectName(QStringLiteral("dashboard-add-reminder"));
     connect(add, &QPushButton::clicked, this, addReminder);
     reminderColumn->addWidget(sectionHeader(QStringLiteral("Напоминания"), add));
-    for (const Reminder &reminder : workspace->reminders()) {
-        const QString id = reminder.id;
-        const auto setDone = [this, &controller, id](bool done) {
-            try {
-                controller.updateReminderDone(id, done);
-            } catch (const Error &error) {
-                SnackBar::show(this, error.message(), snackMs);
-                rebuild(); // the checkbox shows the stored state again
-            }
+    const auto addTiles = [this, &controller, workspace, reminderColumn](qsizetype from,
+                                                                         qsizetype to) {
+        for (qsizetype index = from; index < to; ++index) {
+            const Reminder &reminder = workspace->reminders()[index];
+            const QString id = reminder.id;
+            const auto setDone = [this, &controller, id](bool done) {
+                try {
+                    controller.updateReminderDone(id, done);
+                } catch (const Error &error) {
+                    SnackBar::show(this, error.message(), snackMs);
+                    rebuild(); // the checkbox shows the stored state again
+                }
+            };
+            const auto archive = [this, &controller, id] {
+                runFromClick(this, [&] { controller.archiveReminder(id); });
+            };
+            reminderColumn->addWidget(reminderTile(reminder, setDone, archive));
+        }
+    };
+    // A long list of reminders does not hold up the first frame: the tiles past the first ones
+    // follow right after it.
+    const qsizetype reminderCount = workspace->reminders().size();
+    addTiles(0, std::min(firstReminderTiles, reminderCount));
+    m_remainingTiles = nullptr;
+    if (reminderCount > firstReminderTiles)
+        m_remainingTiles = [addTiles, reminderCount] {
+            addTiles(firstReminderTiles, reminderCount);
         };
-        const auto archive = [this, &controller, id] {
-            runFromClick(this, [&] { controller.archiveReminder(id); });
-        };
-        reminderColumn->addWidget(reminderTile(reminder, setDone, archive));
-    }
     if (workspace->reminders().isEmpty()) {
         auto *addFirst = filledButton(QStringLiteral("Добавить"), QStringLiteral("add_alert"));
         addFirst->setObjectName(QStringLiteral("dashboard-add-first-reminder"));

@@ -42,6 +42,9 @@ public:
     // Recomputes today and every figure from the controller's snapshot.
     void rebuild();
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     void scheduleMidnight();
 
@@ -50,6 +53,8 @@ private:
     std::shared_ptr<const Clock> m_clock;
     QWidget *m_content = nullptr;
     QDate m_builtFor; // the day the page shows
+    // The reminder tiles past the first ones, added once the page has been painted.
+    std::function<void()> m_remainingTiles;
     QTimer *m_midnight;
 };
 
