@@ -112,8 +112,13 @@ int run(const QString &output, const std::optional<QString> &database)
             KalinorWindow window(environment);
             window.resize(size.width, size.height);
             window.show();
-            settle(100);
+            // A large database takes a moment to open: wait for the shell (or the error page).
+            QDeadlineTimer opening(30000);
+            while (!window.shell() && !opening.hasExpired())
+                settle(50);
+            settle(); // the stored look comes first
             window.setThemeMode(mode);
+            settle();
             KalinorShell *shell = window.shell();
             if (!shell) {
                 save(&window, output, QStringLiteral("error-%1").arg(theme));
