@@ -1,5 +1,6 @@
 #include "contract_document_service.h"
 
+#include "documents/file_names.h"
 #include "documents/pdf_document.h"
 #include "domain/formatters.h"
 #include "exchange/export_folders.h"

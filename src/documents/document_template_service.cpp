@@ -2,6 +2,7 @@
 
 #include "documents/built_in_document_templates.h"
 #include "documents/docx_archive.h"
+#include "documents/file_names.h"
 #include "exchange/export_folders.h"
 
 #include <QDir>
@@ -184,9 +185,7 @@ QString DocumentTemplateService::uniqueFileName(const QString &folder, const QSt
 
 QString DocumentTemplateService::defaultGeneratedFile(const Student &student) const
 {
-    static const QRegularExpression other(QStringLiteral("[^A-Za-zА-Яа-я0-9]+"));
-    QString name = student.fullName();
-    name.replace(other, QStringLiteral("_"));
+    const QString name = fileNamePart(student.fullName());
     const QDate today = m_clock->now().date();
     const QString fileName = QStringLiteral("kalinor_document_") + name + QLatin1Char('_')
         + today.toString(QStringLiteral("yyyyMMdd")) + QLatin1Char('_')

@@ -10,7 +10,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QRegularExpression>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -454,14 +453,6 @@ QByteArray PdfDocument::toPdf(const QString &title) const
 void savePdf(const QString &path, const QByteArray &bytes)
 {
     writeFileAtomically(path, bytes);
-}
-
-QString fileNamePart(const QString &name)
-{
-    static const QRegularExpression other(QStringLiteral("[^A-Za-zА-Яа-я0-9]+"));
-    QString part = name;
-    part.replace(other, QStringLiteral("_"));
-    return part;
 }
 
 } // namespace kalinor

@@ -87,10 +87,6 @@ QString pdfFontFamily();
 // once it is complete and flushed. Throws Error naming the file.
 void savePdf(const QString &path, const QByteArray &bytes);
 
-// A name for use in a file name: every run of characters other than Latin and Russian letters
-// and digits becomes "_".
-QString fileNamePart(const QString &name);
-
 // The report and document styles shared by the contract and the reports.
 namespace pdfstyle {
 inline constexpr qreal tableTextSize = 10;

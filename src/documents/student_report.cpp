@@ -1,5 +1,6 @@
 #include "student_report.h"
 
+#include "documents/file_names.h"
 #include "documents/pdf_document.h"
 #include "documents/report_layout.h"
 #include "domain/formatters.h"
