@@ -85,9 +85,7 @@ int run(int argc, char **argv)
     if (!folder.isValid())
         throw std::runtime_error("cannot create a temporary folder");
     const QString database = folder.filePath(QStringLiteral("kalinor.sqlite"));
-    writeHeavyPractice(database);
-    const auto store = LocalTutorDatabase::openAtPath(database, heavyPracticeClock());
-    const TutorWorkspace workspace = store->loadWorkspace();
+    const TutorWorkspace workspace = writeAndLoadHeavyPractice(database);
 
     registerBenchmarks(workspace, folder.path());
     benchmark::RunSpecifiedBenchmarks();
@@ -101,9 +99,7 @@ int run(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
-    if (!std::getenv("TZ"))
-        setenv("TZ", "Europe/Moscow", 1);
-    tzset();
+    kalinor::bench::useMoscowTimeUnlessSet();
     // The PDF writer and the fonts need a GUI application; no display is needed.
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);

@@ -120,9 +120,7 @@ int run(int argc, char **argv)
     if (!folder.isValid())
         throw std::runtime_error("cannot create a temporary folder");
     const QString database = folder.filePath(QStringLiteral("kalinor.sqlite"));
-    writeHeavyPractice(database);
-    const auto store = LocalTutorDatabase::openAtPath(database, heavyPracticeClock());
-    const TutorWorkspace workspace = store->loadWorkspace();
+    const TutorWorkspace workspace = writeAndLoadHeavyPractice(database);
 
     registerBenchmarks(workspace, database, folder.path());
     MedianReporter reporter;
@@ -148,9 +146,7 @@ int run(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
-    if (!std::getenv("TZ"))
-        setenv("TZ", "Europe/Moscow", 1);
-    tzset();
+    kalinor::bench::useMoscowTimeUnlessSet();
     QCoreApplication app(argc, argv);
     try {
         const int status = kalinor::bench::run(argc, argv);

@@ -11,6 +11,8 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <stdexcept>
 
 namespace kalinor::bench {
@@ -341,6 +343,19 @@ std::shared_ptr<const Clock> heavyPracticeClock()
     static const auto clock = std::make_shared<const FixedClock>(
         (qint64(epochDay(2025, 10, 1)) * msPerDay + 9 * 60 * msPerMinute) * 1000);
     return clock;
+}
+
+TutorWorkspace writeAndLoadHeavyPractice(const QString &path)
+{
+    writeHeavyPractice(path);
+    return LocalTutorDatabase::openAtPath(path, heavyPracticeClock())->loadWorkspace();
+}
+
+void useMoscowTimeUnlessSet()
+{
+    if (!std::getenv("TZ"))
+        setenv("TZ", "Europe/Moscow", 1);
+    tzset();
 }
 
 HeavyPracticeCounts writeHeavyPractice(const QString &path)

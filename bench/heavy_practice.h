@@ -41,6 +41,12 @@ std::shared_ptr<const Clock> heavyPracticeClock();
 // every run and on every machine.
 HeavyPracticeCounts writeHeavyPractice(const QString &path);
 
+// Writes the practice to the new file at `path` and reads it back through the store.
+TutorWorkspace writeAndLoadHeavyPractice(const QString &path);
+
+// Runs the benchmarks in the practice's time zone unless TZ names another.
+void useMoscowTimeUnlessSet();
+
 // How a loaded snapshot differs from the counts; empty when it agrees.
 QStringList heavyPracticeMismatches(const TutorWorkspace &workspace,
                                     const HeavyPracticeCounts &expected);

@@ -326,9 +326,7 @@ int run(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
-    if (!std::getenv("TZ"))
-        setenv("TZ", "Europe/Moscow", 1);
-    tzset();
+    kalinor::bench::useMoscowTimeUnlessSet();
     try {
         const int status = kalinor::bench::run(argc, argv);
         benchmark::Shutdown();
