@@ -1,26 +1,37 @@
 #include "document_template_metadata.h"
 
+#include "exchange/json_reading.h"
+
 namespace kalinor {
 
 namespace {
 
 using json = nlohmann::ordered_json;
 
-// The text form of any JSON value: a string as it is, null as nothing, anything else as its
-// JSON text.
-QString textForm(const json &value)
+// The text form of a scalar JSON value: a string as it is, null as nothing, a number or a
+// boolean as its JSON text. None for an array or an object: no text is expected to be one.
+std::optional<QString> textForm(const json &value)
 {
     if (value.is_string())
         return QString::fromStdString(value.get<std::string>());
     if (value.is_null())
-        return {};
+        return QString();
+    if (value.is_structured())
+        return std::nullopt;
     return QString::fromStdString(value.dump(-1, ' ', false, json::error_handler_t::replace));
 }
 
-QString field(const json &object, const char *key)
+// The trimmed text form of the object's field; empty when the field is absent, none when it is
+// not a scalar.
+std::optional<QString> field(const json &object, const char *key)
 {
     const auto found = object.find(key);
-    return found == object.end() ? QString() : textForm(*found).trimmed();
+    if (found == object.end())
+        return QString();
+    std::optional<QString> text = textForm(*found);
+    if (text)
+        *text = text->trimmed();
+    return text;
 }
 
 std::string utf8(const QString &text)
@@ -34,17 +45,19 @@ std::optional<DocumentTemplateMetadata> DocumentTemplateMetadata::tryFromJson(co
 {
     if (!value.is_object())
         return std::nullopt;
-    DocumentTemplateMetadata metadata {
-        field(value, "id"), field(value, "path"), field(value, "displayName"), {}};
-    if (metadata.id.isEmpty() || metadata.path.isEmpty() || metadata.displayName.isEmpty())
+    const std::optional<QString> id = field(value, "id");
+    const std::optional<QString> path = field(value, "path");
+    const std::optional<QString> displayName = field(value, "displayName");
+    if (!id || !path || !displayName || id->isEmpty() || path->isEmpty() || displayName->isEmpty())
         return std::nullopt;
+    DocumentTemplateMetadata metadata {*id, *path, *displayName, {}};
     const auto mappings = value.find("variableMappings");
     if (mappings != value.end() && mappings->is_object()) {
         for (const auto &[key, target] : mappings->items()) {
             const QString token = QString::fromStdString(key);
-            const QString variable = textForm(target);
-            if (isDocumentVariableToken(token) && isDocumentVariableToken(variable))
-                setDocumentVariableMapping(metadata.variableMappings, token, variable);
+            const std::optional<QString> variable = textForm(target);
+            if (variable && isDocumentVariableToken(token) && isDocumentVariableToken(*variable))
+                setDocumentVariableMapping(metadata.variableMappings, token, *variable);
         }
     }
     return metadata;
@@ -68,11 +81,11 @@ DocumentTemplateMetadataCodec::decode(const std::optional<QString> &text)
 {
     if (!text || text->trimmed().isEmpty())
         return {};
-    const json document = json::parse(text->toStdString(), nullptr, false);
-    if (document.is_discarded() || !document.is_object())
+    const std::optional<json> document = parseBoundedOrderedJson(text->toStdString());
+    if (!document || !document->is_object())
         return {};
-    const auto templates = document.find("templates");
-    if (templates == document.end() || !templates->is_array())
+    const auto templates = document->find("templates");
+    if (templates == document->end() || !templates->is_array())
         return {};
     QList<DocumentTemplateMetadata> list;
     for (const json &element : *templates) {

@@ -20,8 +20,9 @@ struct DocumentTemplateMetadata
     QString displayName;
     DocumentVariableMappings variableMappings;
 
-    // An entry read from JSON: an object whose id, path and displayName are not empty once
-    // trimmed; mappings whose token or variable is not a token are dropped. None otherwise.
+    // An entry read from JSON: an object whose id, path and displayName are scalars (a number
+    // stands for its text) that are not empty once trimmed; mappings whose token or variable is
+    // not a token are dropped. None otherwise, an array or object in place of a text included.
     static std::optional<DocumentTemplateMetadata> tryFromJson(const nlohmann::ordered_json &value);
     nlohmann::ordered_json toJson() const;
 
@@ -34,8 +35,8 @@ struct DocumentTemplateMetadata
 class DocumentTemplateMetadataCodec
 {
 public:
-    // Never fails: an absent, blank or damaged text gives an empty list, and a damaged entry is
-    // left out.
+    // Never fails: an absent, blank or damaged text (JSON nested deeper than maxJsonDepth
+    // included) gives an empty list, and a damaged entry is left out.
     static QList<DocumentTemplateMetadata> decode(const std::optional<QString> &text);
     static QString encode(const QList<DocumentTemplateMetadata> &templates);
 };

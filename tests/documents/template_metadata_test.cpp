@@ -74,6 +74,40 @@ TEST(TemplateMetadataCodec, KeepsOnlyMappingsBetweenTokens)
                                         {u("{client_topic}"), u("{lesson_topic}")}}));
 }
 
+TEST(TemplateMetadataCodec, NestedOrStructuredFieldsNeverReachTheText)
+{
+    // 200 KB of brackets in one field: deeper than any metadata, so the whole text is damaged.
+    const std::string nesting = std::string(100000, '[') + std::string(100000, ']');
+    const QString valid = u(R"({"id":"user_1","path":"/t/a.docx","displayName":"А"})");
+    const DocumentTemplateMetadata validEntry {u("user_1"), u("/t/a.docx"), u("А"), {}};
+    const struct
+    {
+        QString text;
+        QList<DocumentTemplateMetadata> decoded;
+    } cases[] = {
+        {u(R"({"version":1,"templates":[{"id":"x","path":)") + QString::fromStdString(nesting)
+             + u(R"(,"displayName":"d"}]})"),
+         {}},
+        {u(R"({"version":1,"templates":[)") + valid
+             + u(R"(,{"id":"x","path":"p","displayName":"d","variableMappings":{"{a}":)")
+             + QString::fromStdString(nesting) + u("}}]}"),
+         {}},
+        // An array or an object where a text belongs makes its entry invalid; the others stay.
+        {u(R"({"version":1,"templates":[{"id":"x","path":{"a":"b"},"displayName":"d"},)") + valid
+             + u("]}"),
+         {validEntry}},
+        {u(R"({"version":1,"templates":[{"id":["x"],"path":"p","displayName":"d"},)") + valid
+             + u(R"(,{"id":"y","path":"q","displayName":{}}]})"),
+         {validEntry}},
+        {u(R"({"version":1,"templates":[{"id":"user_1","path":"/t/a.docx","displayName":"А",)"
+           R"("variableMappings":{"{a}":{"v":"{b}"},"{c}":["{d}"],"{e}":"{f}"}}]})"),
+         {{u("user_1"), u("/t/a.docx"), u("А"), {{u("{e}"), u("{f}")}}}}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DocumentTemplateMetadataCodec::decode(c.text), c.decoded)
+            << c.text.left(120).toStdString();
+}
+
 TEST(TemplateMetadataMappings, ReadAndUpdateByTemplatePath)
 {
     const DocumentVariableMappings first {{u("{client_name}"), u("{student_full_name}")}};
