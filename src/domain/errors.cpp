@@ -1,5 +1,6 @@
 #include "errors.h"
 
+#include <new>
 #include <utility>
 
 namespace kalinor {
@@ -31,5 +32,17 @@ StorageError::StorageError(QString message, int code)
     : Error(std::move(message))
     , m_code(code)
 { }
+
+QString userMessage(const std::exception &error)
+{
+    if (const auto *ours = dynamic_cast<const Error *>(&error))
+        return ours->message();
+    if (dynamic_cast<const std::bad_alloc *>(&error))
+        return QStringLiteral("Не хватило памяти для этой операции. Закройте другие программы и "
+                              "повторите попытку.");
+    return QStringLiteral("Операция прервана из-за внутренней ошибки программы. Повторите "
+                          "попытку; если ошибка повторится, сообщите о ней. Подробности: ")
+        + QString::fromUtf8(error.what());
+}
 
 } // namespace kalinor

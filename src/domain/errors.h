@@ -86,4 +86,8 @@ private:
     int m_code;
 };
 
+// The text a user sees for any exception that reaches the edge of the program: the message of
+// one of ours, or a Russian sentence with the library's own text only as a detail.
+QString userMessage(const std::exception &error);
+
 } // namespace kalinor

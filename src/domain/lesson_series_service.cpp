@@ -29,7 +29,8 @@ LessonOccurrenceDraft LessonOccurrenceDraft::fromSeries(const LessonSeriesDraft 
 
 QList<LessonOccurrenceDraft> generateLessonOccurrences(const LessonSeriesDraft &request)
 {
-    if (request.endsOn < request.startsOn || request.slots.isEmpty())
+    if (!request.startsOn.isValid() || !request.endsOn.isValid()
+        || request.endsOn < request.startsOn || request.slots.isEmpty())
         throw FormatError(QStringLiteral("Проверьте период и дни серии"));
     if (request.durationMinutes < 1)
         throw FormatError(QStringLiteral("Проверьте длительность и размер серии"));

@@ -12,12 +12,11 @@ namespace kalinor {
 
 namespace {
 
-std::optional<Lesson> readLesson(SQLite::Database &db, const QString &lessonId, bool liveOnly)
+// The lesson with that id unless it is archived: archived lessons are not changed any more.
+std::optional<Lesson> readLiveLesson(SQLite::Database &db, const QString &lessonId)
 {
-    std::string query = selectFrom("lessons", lessonColumns, "WHERE id = ?");
-    if (liveOnly)
-        query.insert(query.size() - 1, " AND is_deleted = 0");
-    SQLite::Statement statement(db, query);
+    SQLite::Statement statement(
+        db, selectFrom("lessons", lessonColumns, "WHERE id = ? AND is_deleted = 0"));
     sql::bindAll(statement, lessonId);
     if (!statement.executeStep())
         return std::nullopt;
@@ -54,7 +53,8 @@ void LocalTutorDatabase::updateLesson(const QString &lessonId, const QString &st
         bool inPackage = false;
         {
             SQLite::Statement query(db(),
-                                    "SELECT student_id, package_id FROM lessons WHERE id = ?;");
+                                    "SELECT student_id, package_id FROM lessons "
+                                    "WHERE id = ? AND is_deleted = 0;");
             sql::bindAll(query, lessonId);
             if (!query.executeStep())
                 throw StateError(QStringLiteral("Занятие не найдено"));
@@ -70,9 +70,11 @@ void LocalTutorDatabase::updateLesson(const QString &lessonId, const QString &st
                 throw InvalidArgument(
                     QStringLiteral("У занятия есть оплаты: менять ученика нельзя"));
         }
+        // A price typed by hand replaces whatever a service and its discount had made of it.
         sql::execute(db(),
                      "UPDATE lessons SET student_id = ?, starts_at = ?, duration_minutes = ?, "
-                     "topic = ?, price = ?, base_price = ?, updated_at = ? WHERE id = ?;",
+                     "topic = ?, price = ?, base_price = ?, discount_type = NULL, "
+                     "discount_value = 0, updated_at = ? WHERE id = ?;",
                      studentId, instantText(startsAt), durationMinutes, topic.trimmed(), price,
                      price, nowText(), lessonId);
         recomputeLessonPayment(lessonId, nowText());
@@ -82,50 +84,37 @@ void LocalTutorDatabase::updateLesson(const QString &lessonId, const QString &st
 void LocalTutorDatabase::rescheduleLesson(const QString &lessonId, const QDateTime &startsAt)
 {
     sql::guarded([&] {
+        const auto lesson = readLiveLesson(db(), lessonId);
+        if (!lesson)
+            return;
+        const QString now = nowText();
+        const PackageCharge charge = packageChargeAfter(*lesson, LessonStatus::moved);
+        SQLite::Transaction transaction(db());
+        applyPackageCharge(charge, now);
         sql::execute(db(),
-                     "UPDATE lessons SET starts_at = ?, status = 'moved', updated_at = ? "
-                     "WHERE id = ?;",
-                     instantText(startsAt), nowText(), lessonId);
+                     "UPDATE lessons SET starts_at = ?, status = 'moved', payment_status = ?, "
+                     "package_id = ?, updated_at = ? WHERE id = ?;",
+                     instantText(startsAt), toStoredName(charge.paymentStatus), charge.packageId,
+                     now, lessonId);
+        transaction.commit();
     });
 }
 
 void LocalTutorDatabase::updateLessonStatus(const QString &lessonId, LessonStatus status)
 {
     sql::guarded([&] {
-        const auto lesson = readLesson(db(), lessonId, false);
+        const auto lesson = readLiveLesson(db(), lessonId);
         if (!lesson)
             return;
         const QString now = nowText();
-        std::optional<QString> packageId = lesson->packageId;
-        PaymentStatus paymentStatus = lesson->paymentStatus;
-        int usageChange = 0;
-        QString changedPackage;
-
-        const bool completing = status == LessonStatus::completed;
-        const bool wasCompleted = lesson->status == LessonStatus::completed;
-        if (completing && !wasCompleted && lesson->paymentStatus == PaymentStatus::unpaid
-            && lessonPaidAmount(lessonId) == 0) {
-            if (const auto package = findPackageForLesson(lesson->startsAt, lesson->studentId)) {
-                packageId = *package;
-                paymentStatus = PaymentStatus::inPackage;
-                usageChange = +1;
-                changedPackage = *package;
-            }
-        } else if (wasCompleted && !completing && lesson->paymentStatus == PaymentStatus::inPackage
-                   && lesson->packageId) {
-            changedPackage = *lesson->packageId;
-            packageId = std::nullopt;
-            paymentStatus = PaymentStatus::unpaid;
-            usageChange = -1;
-        }
-
+        const PackageCharge charge = packageChargeAfter(*lesson, status);
         SQLite::Transaction transaction(db());
-        if (usageChange != 0)
-            changePackageUsage(changedPackage, usageChange, now);
+        applyPackageCharge(charge, now);
         sql::execute(db(),
                      "UPDATE lessons SET status = ?, payment_status = ?, package_id = ?, "
                      "updated_at = ? WHERE id = ?;",
-                     toStoredName(status), toStoredName(paymentStatus), packageId, now, lessonId);
+                     toStoredName(status), toStoredName(charge.paymentStatus), charge.packageId,
+                     now, lessonId);
         transaction.commit();
     });
 }
@@ -133,22 +122,48 @@ void LocalTutorDatabase::updateLessonStatus(const QString &lessonId, LessonStatu
 void LocalTutorDatabase::archiveLesson(const QString &lessonId)
 {
     sql::guarded([&] {
-        // An archived lesson is left alone: archiving it again must not give its package
-        // lesson back a second time.
-        const auto lesson = readLesson(db(), lessonId, true);
+        const auto lesson = readLiveLesson(db(), lessonId);
         if (!lesson)
             return;
         const QString now = nowText();
+        const PackageCharge charge = packageChargeAfter(*lesson, std::nullopt);
         SQLite::Transaction transaction(db());
-        if (lesson->status == LessonStatus::completed
-            && lesson->paymentStatus == PaymentStatus::inPackage && lesson->packageId)
-            changePackageUsage(*lesson->packageId, -1, now);
+        applyPackageCharge(charge, now);
         sql::execute(db(),
-                     "UPDATE lessons SET is_deleted = 1, deleted_at = ?, updated_at = ? "
-                     "WHERE id = ?;",
-                     now, now, lessonId);
+                     "UPDATE lessons SET payment_status = ?, package_id = ?, is_deleted = 1, "
+                     "deleted_at = ?, updated_at = ? WHERE id = ?;",
+                     toStoredName(charge.paymentStatus), charge.packageId, now, now, lessonId);
         transaction.commit();
     });
+}
+
+LocalTutorDatabase::PackageCharge
+LocalTutorDatabase::packageChargeAfter(const Lesson &lesson, std::optional<LessonStatus> status)
+{
+    PackageCharge charge {lesson.packageId, lesson.paymentStatus, {}, 0};
+    const bool charged = lesson.paymentStatus == PaymentStatus::inPackage && lesson.packageId;
+    const bool completing = status == LessonStatus::completed;
+    if (completing) {
+        // A completed lesson that nothing paid yet takes one lesson of a fitting package.
+        if (lesson.status != LessonStatus::completed
+            && lesson.paymentStatus == PaymentStatus::unpaid && lessonPaidAmount(lesson.id) == 0) {
+            if (const auto package = findPackageForLesson(lesson.startsAt, lesson.studentId)) {
+                charge = {*package, PaymentStatus::inPackage, *package, +1};
+            }
+        }
+    } else if (charged) {
+        // Leaving the completed state (moved, canceled, planned or archived) gives the package
+        // lesson back, whatever the lesson's status was: a lesson once moved while charged must
+        // still return its package lesson.
+        charge = {std::nullopt, PaymentStatus::unpaid, *lesson.packageId, -1};
+    }
+    return charge;
+}
+
+void LocalTutorDatabase::applyPackageCharge(const PackageCharge &charge, const QString &now)
+{
+    if (charge.usageChange != 0)
+        changePackageUsage(charge.changedPackage, charge.usageChange, now);
 }
 
 std::optional<QString> LocalTutorDatabase::findPackageForLesson(const QDateTime &startsAt,

@@ -14,6 +14,12 @@
 
 namespace kalinor {
 
+namespace {
+
+constexpr int busyTimeoutMs = 5000;
+
+} // namespace
+
 std::unique_ptr<LocalTutorDatabase> LocalTutorDatabase::open(const QString &documentsFolder,
                                                              std::shared_ptr<const Clock> clock)
 {
@@ -24,7 +30,8 @@ std::unique_ptr<LocalTutorDatabase> LocalTutorDatabase::open(const QString &docu
 std::unique_ptr<LocalTutorDatabase>
 LocalTutorDatabase::openAtPath(const QString &path, std::shared_ptr<const Clock> clock)
 {
-    std::unique_ptr<LocalTutorDatabase> store(new LocalTutorDatabase(path, std::move(clock)));
+    std::unique_ptr<LocalTutorDatabase> store(
+        new LocalTutorDatabase(path, std::move(clock), Access::readWrite));
     sql::guarded([&] {
         store->migrate();
         store->backfillPaymentLinks();
@@ -34,17 +41,55 @@ LocalTutorDatabase::openAtPath(const QString &path, std::shared_ptr<const Clock>
     return store;
 }
 
-LocalTutorDatabase::LocalTutorDatabase(const QString &path, std::shared_ptr<const Clock> clock)
+std::unique_ptr<LocalTutorDatabase>
+LocalTutorDatabase::openReadOnly(const QString &path, std::shared_ptr<const Clock> clock)
+{
+    std::unique_ptr<LocalTutorDatabase> store(
+        new LocalTutorDatabase(path, std::move(clock), Access::readOnly));
+    sql::guarded([&] { store->refuseNewerLayout(); });
+    return store;
+}
+
+std::unique_ptr<LocalTutorDatabase>
+LocalTutorDatabase::openForReading(const QString &path, std::shared_ptr<const Clock> clock)
+{
+    const bool exists = QFileInfo(path).isFile();
+    if (exists) {
+        auto store = openReadOnly(path, clock);
+        if (sql::guarded([&] { return store->storedLayoutVersion(); }) == layoutVersion)
+            return store;
+    }
+    try {
+        return openAtPath(path, clock);
+    } catch (const StorageError &error) {
+        // An older layout that cannot be brought up to date now: read the file as it is.
+        const int primary = error.code() & 0xff;
+        const bool cannotWrite = primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN
+            || primary == SQLITE_PERM || primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+        if (!exists || !cannotWrite)
+            throw;
+        return openReadOnly(path, std::move(clock));
+    }
+}
+
+LocalTutorDatabase::LocalTutorDatabase(const QString &path, std::shared_ptr<const Clock> clock,
+                                       Access access)
     : m_path(path)
     , m_clock(std::move(clock))
     , m_ids(m_clock)
 {
     const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder))
+    if (access == Access::readWrite && !QDir().mkpath(folder))
         throw StorageError(QStringLiteral("Не удалось создать папку ") + folder, SQLITE_CANTOPEN);
     m_db = sql::guarded([&] {
-        return std::make_unique<SQLite::Database>(path.toStdString(),
-                                                  SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        auto connection = std::make_unique<SQLite::Database>(
+            path.toStdString(),
+            access == Access::readWrite ? SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE
+                                        : SQLite::OPEN_READONLY);
+        // Another program reading or writing the file for a moment (a backup tool, a second
+        // copy of Kalinor) is waited for instead of failing at once.
+        connection->setBusyTimeout(busyTimeoutMs);
+        return connection;
     });
 }
 

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace SQLite {
 class Database;
@@ -35,6 +36,16 @@ public:
     // seeds the default message templates.
     static std::unique_ptr<LocalTutorDatabase>
     openAtPath(const QString &path, std::shared_ptr<const Clock> clock = systemClock());
+    // Opens the file at `path` to read it, without the writes of the opening sequence when its
+    // layout is up to date, so that it also works on a file that cannot be written or that
+    // another program holds. A missing file, or one of an older layout, is opened as by
+    // openAtPath; if that cannot write, the file is read as it is.
+    static std::unique_ptr<LocalTutorDatabase>
+    openForReading(const QString &path, std::shared_ptr<const Clock> clock = systemClock());
+
+    // The layout of the tables this program writes, kept in the file's user_version. A file of a
+    // newer layout is refused before anything is written.
+    static constexpr int layoutVersion = 1;
 
     ~LocalTutorDatabase();
     LocalTutorDatabase(const LocalTutorDatabase &) = delete;
@@ -80,10 +91,11 @@ public:
     void updateLessonStatus(const QString &lessonId, LessonStatus status);
     void archiveLesson(const QString &lessonId);
 
-    // Replaces everything except the settings with the given snapshot, all or nothing.
-    // References of lessons to services, series and slots that do not exist are dropped; any
-    // other reference that points nowhere fails the whole replacement.
-    void replaceWorkspace(const TutorWorkspace &workspace);
+    // Replaces everything except the settings with the given snapshot and saves the given
+    // settings, all or nothing. References of lessons to services, series and slots that do not
+    // exist are dropped; any other reference that points nowhere fails the whole replacement.
+    void replaceWorkspace(const TutorWorkspace &workspace,
+                          const QList<std::pair<QString, QString>> &settings = {});
     // Deletes every record and setting; message templates stay.
     void deleteAllData();
 
@@ -125,7 +137,10 @@ public:
     void archiveExpense(const QString &expenseId);
 
 private:
-    LocalTutorDatabase(const QString &path, std::shared_ptr<const Clock> clock);
+    enum class Access { readWrite, readOnly };
+    LocalTutorDatabase(const QString &path, std::shared_ptr<const Clock> clock, Access access);
+    static std::unique_ptr<LocalTutorDatabase> openReadOnly(const QString &path,
+                                                            std::shared_ptr<const Clock> clock);
 
     SQLite::Database &db();
     QString nowText() const;
@@ -134,6 +149,8 @@ private:
     void upsertTaxSettings(const TaxSettings &settings, const QString &stamp);
 
     // Schema.
+    int storedLayoutVersion();
+    void refuseNewerLayout();
     void migrate();
     void ensureColumn(const char *table, const char *column, const char *declaration);
     void migrateLegacySubjects();
@@ -141,7 +158,18 @@ private:
     // Services.
     bool serviceNameTaken(const QString &normalizedName, const std::optional<QString> &exceptId);
 
-    // Lessons and packages.
+    // Lessons and packages. A lesson is charged to a package while it is completed with the
+    // payment status "inPackage"; every change of its status (none for archiving) goes through
+    // packageChargeAfter, so a package lesson is taken and given back exactly once.
+    struct PackageCharge
+    {
+        std::optional<QString> packageId;
+        PaymentStatus paymentStatus;
+        QString changedPackage;
+        int usageChange;
+    };
+    PackageCharge packageChargeAfter(const Lesson &lesson, std::optional<LessonStatus> status);
+    void applyPackageCharge(const PackageCharge &charge, const QString &now);
     std::optional<QString> findPackageForLesson(const QDateTime &startsAt,
                                                 const QString &studentId);
     void changePackageUsage(const QString &packageId, int delta, const QString &now);

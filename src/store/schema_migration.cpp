@@ -197,12 +197,30 @@ constexpr const char *noFlag = "INTEGER NOT NULL DEFAULT 0";
 
 } // namespace
 
+int LocalTutorDatabase::storedLayoutVersion()
+{
+    return db().execAndGet("PRAGMA user_version;").getInt();
+}
+
+void LocalTutorDatabase::refuseNewerLayout()
+{
+    if (storedLayoutVersion() > layoutVersion)
+        throw FormatError(QStringLiteral(
+            "База данных создана более новой версией Kalinor, и эта версия не может с ней "
+            "работать. Обновите программу; файл базы не изменён."));
+}
+
 void LocalTutorDatabase::migrate()
 {
     SQLite::Database &connection = db();
+    refuseNewerLayout();
     connection.exec("PRAGMA foreign_keys = ON;");
     // Room for a whole practice in memory: loads and restores read every page.
     connection.exec("PRAGMA cache_size = -65536;");
+
+    // All or nothing (SQLite's schema changes are transactional): a file whose layout cannot be
+    // completed, such as another program's table of the same name, is left exactly as it was.
+    SQLite::Transaction transaction(connection, SQLite::TransactionBehavior::IMMEDIATE);
 
     connection.exec(createStudentsTable);
     ensureColumn("students", "is_archived", noFlag);
@@ -261,6 +279,8 @@ void LocalTutorDatabase::migrate()
     connection.exec(createMessageTemplatesTable);
 
     migrateLegacySubjects();
+    connection.exec("PRAGMA user_version = " + std::to_string(layoutVersion) + ';');
+    transaction.commit();
 }
 
 void LocalTutorDatabase::ensureColumn(const char *table, const char *column,

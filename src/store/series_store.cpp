@@ -113,8 +113,10 @@ LocalTutorDatabase::updateFutureSeriesLessons(const QList<QString> &lessonIds, c
                 db(),
                 "SELECT series_id, starts_at, status, payment_status, "
                 "(SELECT COALESCE(SUM(amount), 0) FROM payments WHERE lesson_id = lessons.id "
-                "AND is_deleted = 0 AND status = 'paid') FROM lessons WHERE id = ?;");
+                "AND is_deleted = 0 AND status = 'paid') FROM lessons "
+                "WHERE id = ? AND is_deleted = 0;");
             sql::bindAll(lesson, lessonId);
+            // An archived lesson counts as gone: it is never rewritten.
             if (!lesson.executeStep() || sql::optionalText(lesson.getColumn(0)) != seriesId)
                 throw InvalidArgument(QStringLiteral("Занятие не относится к выбранной серии"));
             const auto startsAt = parseStoredDateTime(sql::textView(lesson.getColumn(1)));

@@ -13,13 +13,17 @@
 
 namespace kalinor::sql {
 
+// The error a user sees for a failure of SQLite: a Russian sentence that says what happened
+// and what to do, with SQLite's own text after it as a detail.
+StorageError storageError(int extendedCode, const char *sqliteText);
+
 // Runs `work`, turning SQLite's exceptions into StorageError.
 template<typename F> decltype(auto) guarded(F &&work)
 {
     try {
         return work();
     } catch (const SQLite::Exception &e) {
-        throw StorageError(QString::fromUtf8(e.what()), e.getExtendedErrorCode());
+        throw storageError(e.getExtendedErrorCode(), e.what());
     }
 }
 

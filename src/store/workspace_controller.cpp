@@ -124,11 +124,11 @@ void WorkspaceController::updateLesson(const QString &lessonId, const QString &s
                                        const QString &topic, qint64 price)
 {
     m_store->updateLesson(lessonId, studentId, startsAt, durationMinutes, topic, price);
-    const Student &student = m_workspace->studentById(studentId);
-    m_notifications->cancelLessonNotification(lessonId);
-    m_notifications->scheduleLessonNotification(
-        plannedLesson(lessonId, studentId, startsAt, durationMinutes, topic, price), student);
     reload();
+    // The edit keeps the lesson's status: only a lesson that is still planned gets a reminder.
+    const Lesson &lesson = m_workspace->lessonById(lessonId);
+    m_notifications->cancelLessonNotification(lessonId);
+    m_notifications->scheduleLessonNotification(lesson, m_workspace->studentById(studentId));
 }
 
 void WorkspaceController::rescheduleLesson(const QString &lessonId, const QDateTime &startsAt)
@@ -342,9 +342,7 @@ void WorkspaceController::updateAppSettings(
 void WorkspaceController::replaceWorkspace(const TutorWorkspace &workspace,
                                            const QList<std::pair<QString, QString>> &settings)
 {
-    m_store->replaceWorkspace(workspace);
-    for (const auto &[key, value] : settings)
-        m_store->saveSetting(key, value);
+    m_store->replaceWorkspace(workspace, settings);
     reload();
 }
 

@@ -94,8 +94,8 @@ public:
     void updateAppSettings(const QList<std::pair<QString, std::optional<QString>>> &changes);
     void deleteAllData();
 
-    // Replaces all data by the snapshot (a restore), then stores the settings that came with it,
-    // then reloads once. A failed replacement changes nothing and stores no setting.
+    // Replaces all data by the snapshot (a restore) and stores the settings that came with it,
+    // in one transaction, then reloads once. A failure changes nothing and stores no setting.
     void replaceWorkspace(const TutorWorkspace &workspace,
                           const QList<std::pair<QString, QString>> &settings);
 

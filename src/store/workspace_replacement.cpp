@@ -88,7 +88,8 @@ constexpr const char *wipedTables[] = {
 
 } // namespace
 
-void LocalTutorDatabase::replaceWorkspace(const TutorWorkspace &workspace)
+void LocalTutorDatabase::replaceWorkspace(const TutorWorkspace &workspace,
+                                          const QList<std::pair<QString, QString>> &settings)
 {
     sql::guarded([&] {
         const QString now = nowText();
@@ -221,6 +222,8 @@ void LocalTutorDatabase::replaceWorkspace(const TutorWorkspace &workspace)
         seedDefaultMessageTemplates(now);
         backfillPaymentLinks(true);
         recomputeLinkedPayments(true);
+        for (const auto &[key, value] : settings)
+            saveSetting(key, value);
         transaction.commit();
     });
 }

@@ -101,6 +101,9 @@ TEST(GenerateLessonOccurrences, RequestsAreCheckedInOrder)
     } cases[] = {
         {request(day, day.addDays(-1), {monday10}), "Проверьте период и дни серии"},
         {request(day, day, {}, 0), "Проверьте период и дни серии"}, // before the duration
+        {request(QDate(), day, {monday10}), "Проверьте период и дни серии"}, // no start date
+        {request(day, QDate(), {monday10}), "Проверьте период и дни серии"},
+        {request(QDate(), QDate(), {monday10}), "Проверьте период и дни серии"},
         {request(day, day, {monday10}, 0), "Проверьте длительность и размер серии"},
         {request(day, day, {{1, 1440}}), "Проверьте день недели и время"},
         {request(day, day, {{0, 600}}), "Проверьте день недели и время"},

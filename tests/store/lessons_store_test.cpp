@@ -1,5 +1,7 @@
 #include "support/store_fixture.h"
 
+#include <vector>
+
 namespace kalinor::test {
 namespace {
 
@@ -214,6 +216,85 @@ TEST_F(LessonsStoreTest, ArchivingReturnsThePackageLessonOnce)
     EXPECT_NO_THROW(store().archiveLesson(QStringLiteral("lesson-x")));
     EXPECT_NO_THROW(
         store().updateLessonStatus(QStringLiteral("lesson-x"), LessonStatus::completed));
+}
+
+// Every way out of the charged state (a completed lesson counted in a package) gives the
+// package lesson back exactly once, and a lesson charged again takes one again; an archived
+// lesson is not changed by any later status operation.
+TEST_F(LessonsStoreTest, PackageLessonIsGivenBackOnceWhicheverWayTheLessonLeaves)
+{
+    enum class Step { complete, reschedule, cancel, plan, archive };
+    struct Case
+    {
+        const char *name;
+        std::vector<Step> steps;
+        const char *lesson; // status|payment status|package ("P" for the package)
+        const char *package;
+    };
+    const Case cases[] = {
+        {"moved", {Step::reschedule}, "moved|unpaid|-", "0/4|active"},
+        {"moved, then canceled",
+         {Step::reschedule, Step::cancel},
+         "canceled|unpaid|-",
+         "0/4|active"},
+        {"moved, then archived", {Step::reschedule, Step::archive}, "moved|unpaid|-", "0/4|active"},
+        {"moved, then planned and archived",
+         {Step::reschedule, Step::plan, Step::archive},
+         "planned|unpaid|-",
+         "0/4|active"},
+        {"moved, then held again",
+         {Step::reschedule, Step::complete},
+         "completed|inPackage|P",
+         "1/4|active"},
+        {"archived, then canceled",
+         {Step::archive, Step::cancel},
+         "completed|unpaid|-",
+         "0/4|active"},
+        {"archived, then planned, held, moved",
+         {Step::archive, Step::plan, Step::complete, Step::reschedule},
+         "completed|unpaid|-",
+         "0/4|active"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString pkg = package(4, 0, day.addDays(30));
+        const QString lesson = lessonOn(day);
+        store().updateLessonStatus(lesson, LessonStatus::completed);
+        ASSERT_EQ(packageState(pkg), QStringLiteral("1/4|active"));
+        for (const Step step : c.steps) {
+            switch (step) {
+            case Step::complete:
+                store().updateLessonStatus(lesson, LessonStatus::completed);
+                break;
+            case Step::reschedule:
+                store().rescheduleLesson(lesson, QDateTime(day.addDays(1), QTime(11, 0)));
+                break;
+            case Step::cancel:
+                store().updateLessonStatus(lesson, LessonStatus::canceled);
+                break;
+            case Step::plan:
+                store().updateLessonStatus(lesson, LessonStatus::planned);
+                break;
+            case Step::archive:
+                store().archiveLesson(lesson);
+                break;
+            }
+        }
+        EXPECT_EQ(lessonState(lesson), utf8(c.lesson).replace(QStringLiteral("|P"), u'|' + pkg));
+        EXPECT_EQ(packageState(pkg), utf8(c.package));
+        exec("DELETE FROM lessons; DELETE FROM payments; DELETE FROM lesson_packages;");
+    }
+}
+
+TEST_F(LessonsStoreTest, PriceTypedByHandDropsTheDiscount)
+{
+    const QString lesson = lessonOn(day, 1800);
+    exec("UPDATE lessons SET base_price = 2000, discount_type = 'percent', discount_value = 10;");
+    store().updateLesson(lesson, student, QDateTime(day, QTime(15, 0)), 60, {}, 1700);
+    EXPECT_EQ(value("SELECT price || '|' || base_price || '|' || IFNULL(discount_type, '-') || "
+                    "'|' || discount_value FROM lessons WHERE id = ?;",
+                    lesson),
+              QStringLiteral("1700|1700|-|0"));
 }
 
 TEST_F(LessonsStoreTest, DatabaseFailureLeavesLessonAndPackageAsTheyWere)

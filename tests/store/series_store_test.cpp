@@ -189,6 +189,23 @@ TEST_F(SeriesStoreTest, InconsistentRequestsFailBeforeTheTransaction)
     EXPECT_EQ(dumpAllTables(), before);
 }
 
+TEST_F(SeriesStoreTest, ArchivedLessonsOfTheSeriesAreNeverRewritten)
+{
+    const QString seriesId = createMarch();
+    const QStringList lessons = seriesLessonIds(seriesId);
+    store().archiveLesson(lessons[3]);
+    const QString before = dumpAllTables();
+    const QDateTime later(QDate(2025, 3, 30), QTime(9, 0));
+    expectError<InvalidArgument>(
+        [&] {
+            store().updateFutureSeriesLessons(
+                {lessons[2], lessons[3]}, beforeMarch, seriesId,
+                {moveTo(lessons[2], later), moveTo(lessons[3], later)});
+        },
+        "Занятие не относится к выбранной серии");
+    EXPECT_EQ(dumpAllTables(), before);
+}
+
 TEST_F(SeriesStoreTest, OneProtectedLessonLeavesEveryChosenLessonUnchanged)
 {
     const QString seriesId = createMarch();

@@ -278,8 +278,14 @@ TEST_F(ControllerTest, LessonChangesKeepRemindersInStep)
         (QStringList {QStringLiteral("cancel ") + lesson, QStringLiteral("schedule ") + lesson}));
     EXPECT_EQ(scheduler->calls[1].startsAt, inDays(5, QTime(9, 0)));
 
-    // A move keeps the status the lesson had: a canceled lesson stays without a reminder.
+    // An edit keeps the status too: a canceled lesson is not handed over as a planned one.
     controller->updateLessonStatus(lesson, LessonStatus::canceled);
+    scheduler->calls.clear();
+    controller->updateLesson(lesson, student, inDays(5, QTime(10, 0)), 45, {}, 1200);
+    ASSERT_EQ(scheduler->calls.size(), 2);
+    EXPECT_EQ(scheduler->calls[1].status, LessonStatus::canceled);
+
+    // A move keeps the status the lesson had: a canceled lesson stays without a reminder.
     scheduler->calls.clear();
     controller->rescheduleLesson(lesson, inDays(6));
     ASSERT_EQ(scheduler->calls.size(), 2);
@@ -347,6 +353,32 @@ TEST_F(ControllerTest, SeriesRemindersAreCollectedPerLesson)
     }
     EXPECT_EQ(secondSeries.size(), 10);
     EXPECT_EQ(QStringList(failed.failedNotificationLessonIds), secondSeries);
+}
+
+// The settings that come with a restore are written in the same transaction as the data: when
+// one of them cannot be written, the data stay as they were and so does the snapshot.
+TEST_F(ControllerTest, RestoreIsAllOrNothingWithItsSettings)
+{
+    controller->addLesson(student, inDays(2), 60, {}, 1500);
+    const QString before = dumpAllTables();
+    failWrites("INSERT ON app_settings WHEN NEW.key = 'backup_safety_path'");
+    reloads = 0;
+    EXPECT_THROW(controller->replaceWorkspace(
+                     TutorWorkspace(),
+                     {{QStringLiteral("document_contract_template"), QStringLiteral("x.docx")},
+                      {QStringLiteral("backup_safety_path"), QStringLiteral("/tmp/copy.json")}}),
+                 StorageError);
+    exec("DROP TRIGGER fail_next;");
+    EXPECT_EQ(dumpAllTables(), before);
+    EXPECT_EQ(controller->workspace()->students().size(), 1);
+    EXPECT_EQ(controller->workspace()->lessons().size(), 1);
+
+    controller->replaceWorkspace(
+        TutorWorkspace(), {{QStringLiteral("backup_safety_path"), QStringLiteral("/tmp/c.json")}});
+    EXPECT_EQ(reloads, 1);
+    EXPECT_TRUE(controller->workspace()->students().isEmpty());
+    EXPECT_EQ(controller->getAppSetting(QStringLiteral("backup_safety_path")),
+              QStringLiteral("/tmp/c.json"));
 }
 
 } // namespace
