@@ -137,8 +137,14 @@ void FreedesktopNotifier::showDue()
     QList<ScheduledNotification> due;
     while (!m_pending.isEmpty() && m_pending.front().moment <= now)
         due.append(m_pending.takeFirst());
-    if (!due.isEmpty())
-        save();
+    if (!due.isEmpty()) {
+        // Runs from the timer: nothing may escape into the event loop. A schedule that cannot
+        // be written now (a full disk, a read-only folder) still lists the shown entries; they
+        // are past by the next start, which drops them when it reads the file.
+        try {
+            save();
+        } catch (const std::exception &) { }
+    }
     for (const ScheduledNotification &entry : std::as_const(due))
         show(entry.text);
     arm();

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -192,6 +193,42 @@ TEST_F(FreedesktopNotifierTest, WithoutABusRequestsFailAndWithoutAServerNothingB
     FreedesktopNotifier notifier(stateFile(), bus.connect(QStringLiteral("lonely")));
     notifier.schedule(1, QStringLiteral("текст"), QDateTime::currentDateTime().addMSecs(100));
     EXPECT_TRUE(waitFor([&] { return notifier.pending().isEmpty(); }, 5000));
+}
+
+// The timer shows a due notification even when its schedule can no longer be written, and
+// nothing escapes into the event loop.
+TEST_F(FreedesktopNotifierTest, AnUnwritableScheduleDoesNotStopTheTimer)
+{
+    PrivateBus bus;
+    ASSERT_TRUE(bus.isRunning());
+    QDBusConnection serverBus = bus.connect(QStringLiteral("server"));
+    NotificationServer server;
+    ASSERT_TRUE(serverBus.registerService(QStringLiteral("org.freedesktop.Notifications")));
+    ASSERT_TRUE(serverBus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server,
+                                         QDBusConnection::ExportAllSlots));
+
+    const QString folder = m_dir.filePath(QStringLiteral("state"));
+    const QString file = folder + QStringLiteral("/notifications.json");
+    FreedesktopNotifier notifier(file, bus.connect(QStringLiteral("client")));
+    notifier.schedule(1, QStringLiteral("текст"), QDateTime::currentDateTime().addMSecs(300));
+    // The folder turns into a file: no schedule can be written there any more (also for root).
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    bool escaped = false;
+    const bool shown = [&] {
+        try {
+            return waitFor([&] { return !server.received.isEmpty(); }, 10000);
+        } catch (...) {
+            escaped = true;
+            return false;
+        }
+    }();
+    EXPECT_FALSE(escaped);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(notifier.pending().isEmpty());
 }
 
 } // namespace
