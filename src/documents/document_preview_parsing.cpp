@@ -46,15 +46,24 @@ DocumentPreviewAlignment alignmentOf(const pugi::xml_node &paragraph)
     return DocumentPreviewAlignment::left;
 }
 
+// Runs nest only through drawings and text boxes, never inside a run's properties or text. A
+// crafted file may nest them there; what lies inside such a run is its own and is not searched
+// again for the run around it, so a paragraph of nested runs takes linear time.
 DocumentPreviewRun parseRun(const pugi::xml_node &run)
 {
     DocumentPreviewRun parsed;
     if (const pugi::xml_node properties = firstChild(run, "rPr")) {
         // Presence decides: <w:b w:val="0"/> still counts as bold.
-        parsed.bold = bool(wordxml::firstDescendant(properties, "b"));
-        parsed.italic = bool(wordxml::firstDescendant(properties, "i"));
-        parsed.underline = bool(wordxml::firstDescendant(properties, "u"));
-        if (const pugi::xml_node size = wordxml::firstDescendant(properties, "sz")) {
+        pugi::xml_node size;
+        for (pugi::xml_node node = wordxml::following(properties, properties, true); node;
+             node = wordxml::following(node, properties, !wordxml::hasLocalName(node, "r"))) {
+            parsed.bold = parsed.bold || wordxml::hasLocalName(node, "b");
+            parsed.italic = parsed.italic || wordxml::hasLocalName(node, "i");
+            parsed.underline = parsed.underline || wordxml::hasLocalName(node, "u");
+            if (!size && wordxml::hasLocalName(node, "sz"))
+                size = node;
+        }
+        if (size) {
             bool ok = false;
             const double halfPoints = valAttribute(size).trimmed().toDouble(&ok);
             if (ok && halfPoints != 0)
@@ -63,7 +72,7 @@ DocumentPreviewRun parseRun(const pugi::xml_node &run)
     }
     for (pugi::xml_node child = run.first_child(); child; child = child.next_sibling()) {
         if (wordxml::hasLocalName(child, "t"))
-            parsed.text += wordxml::textContent(child);
+            parsed.text += wordxml::textContent(child, "r");
         else if (wordxml::hasLocalName(child, "tab"))
             parsed.text += QLatin1Char('\t');
         else if (wordxml::hasLocalName(child, "br"))

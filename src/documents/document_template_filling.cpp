@@ -62,7 +62,7 @@ void DocumentTemplateService::replaceTextAcrossRuns(pugi::xml_document &document
 {
     if (needle.isEmpty())
         return;
-    std::vector<pugi::xml_node> elements = wordxml::descendants(document, "t");
+    std::vector<pugi::xml_node> elements = wordxml::textElements(document);
     QStringList texts;
     texts.reserve(qsizetype(elements.size()));
     for (const pugi::xml_node &element : elements)

@@ -29,17 +29,46 @@ public:
     std::string text;
 };
 
-void collectText(const pugi::xml_node &node, QByteArray &out)
+void collectText(const pugi::xml_node &element, const char *except, QByteArray &out)
 {
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
-            out.append(child.value());
-        else if (child.type() == pugi::node_element)
-            collectText(child, out);
+    for (pugi::xml_node node = following(element, element, true); node;
+         node = following(node, element, !except || !hasLocalName(node, except))) {
+        if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata)
+            out.append(node.value());
+    }
+}
+
+// Removes everything inside the element. pugixml frees a removed node's subtree recursively,
+// so the content goes from the leaves up, one childless node at a time.
+void removeContent(pugi::xml_node &element)
+{
+    pugi::xml_node node = element;
+    while (true) {
+        if (pugi::xml_node child = node.first_child()) {
+            node = child;
+            continue;
+        }
+        if (node == element)
+            return;
+        pugi::xml_node parent = node.parent();
+        parent.remove_child(node);
+        node = parent;
     }
 }
 
 } // namespace
+
+pugi::xml_node following(pugi::xml_node node, const pugi::xml_node &root, bool enter)
+{
+    if (enter && node.first_child())
+        return node.first_child();
+    while (node != root) {
+        if (pugi::xml_node sibling = node.next_sibling())
+            return sibling;
+        node = node.parent();
+    }
+    return {};
+}
 
 void parse(pugi::xml_document &document, const QString &xml)
 {
@@ -70,22 +99,13 @@ bool hasLocalName(const pugi::xml_node &node, const char *name)
 
 std::vector<pugi::xml_node> descendants(const pugi::xml_node &root, const char *name)
 {
-    struct Collector final : pugi::xml_tree_walker
-    {
-        const char *name = nullptr;
-        std::vector<pugi::xml_node> found;
-
-        bool for_each(pugi::xml_node &node) override
-        {
-            if (hasLocalName(node, name))
-                found.push_back(node);
-            return true;
-        }
-    } collector;
-    collector.name = name;
-    pugi::xml_node start = root;
-    start.traverse(collector);
-    return collector.found;
+    std::vector<pugi::xml_node> found;
+    for (pugi::xml_node node = following(root, root, true); node;
+         node = following(node, root, true)) {
+        if (hasLocalName(node, name))
+            found.push_back(node);
+    }
+    return found;
 }
 
 pugi::xml_node firstDescendant(const pugi::xml_node &root, const char *name)
@@ -93,26 +113,37 @@ pugi::xml_node firstDescendant(const pugi::xml_node &root, const char *name)
     return root.find_node([name](const pugi::xml_node &node) { return hasLocalName(node, name); });
 }
 
-QString textContent(const pugi::xml_node &element)
+QString textContent(const pugi::xml_node &element, const char *except)
 {
     QByteArray utf8;
-    collectText(element, utf8);
+    collectText(element, except, utf8);
     return QString::fromUtf8(utf8);
 }
 
 void setTextContent(pugi::xml_node &element, const QString &text)
 {
-    while (pugi::xml_node child = element.first_child())
-        element.remove_child(child);
+    removeContent(element);
     if (!text.isEmpty())
         element.append_child(pugi::node_pcdata).set_value(text.toUtf8().constData());
+}
+
+std::vector<pugi::xml_node> textElements(const pugi::xml_node &root)
+{
+    std::vector<pugi::xml_node> found;
+    for (pugi::xml_node node = following(root, root, true); node;) {
+        const bool isText = hasLocalName(node, "t");
+        if (isText)
+            found.push_back(node);
+        node = following(node, root, !isText);
+    }
+    return found;
 }
 
 QString visibleText(const pugi::xml_node &root)
 {
     QByteArray utf8;
-    for (const pugi::xml_node &element : descendants(root, "t"))
-        collectText(element, utf8);
+    for (const pugi::xml_node &element : textElements(root))
+        collectText(element, nullptr, utf8);
     return QString::fromUtf8(utf8);
 }
 

@@ -141,6 +141,26 @@ TEST_F(DocumentPreviewTest, BodyWithOnlySectionPropertiesIsEmpty)
     EXPECT_EQ(preview(templateWithBody("<w:sectPr><w:pgSz w:w=\"11906\"/></w:sectPr>")), QString());
 }
 
+TEST_F(DocumentPreviewTest, RunsNestedInPropertiesOrTextAreEachReadOnce)
+{
+    // A crafted file nests runs in run properties (first paragraph) and in run texts (second):
+    // each run shows only its own formatting and text.
+    constexpr int depth = 100000;
+    const QByteArray body = "<w:p>" + QByteArray("<w:r><w:rPr>").repeated(depth)
+        + QByteArray("</w:rPr></w:r>").repeated(depth) + "</w:p><w:p>"
+        + QByteArray("<w:r><w:rPr><w:b/></w:rPr><w:t>x").repeated(depth)
+        + QByteArray("</w:t></w:r>").repeated(depth) + "</w:p>";
+
+    const DocumentPreviewData data = service.previewDocument(
+        documentVariableSampleValues(), templateWithBody(body.constData()), {});
+
+    ASSERT_EQ(data.blocks.size(), 2);
+    EXPECT_TRUE(std::get<DocumentPreviewParagraph>(data.blocks[0]).runs.isEmpty());
+    const QList<DocumentPreviewRun> &runs = std::get<DocumentPreviewParagraph>(data.blocks[1]).runs;
+    ASSERT_EQ(runs.size(), depth);
+    EXPECT_EQ(runs.count(DocumentPreviewRun {u("x"), true, false, false, std::nullopt}), depth);
+}
+
 TEST_F(DocumentPreviewTest, DocumentsWithoutContentAreRefused)
 {
     const QString noBody = dir.filePath(u("no-body.docx"));

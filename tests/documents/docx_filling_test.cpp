@@ -1,4 +1,5 @@
 #include "documents/document_template_service.h"
+#include "documents/document_variable_samples.h"
 
 #include "document_fixtures.h"
 #include "docx_test_support.h"
@@ -249,6 +250,34 @@ TEST_F(DocxFillingTest, BrokenFilesAreRefusedWithTheirMessages)
             [&] { service.buildDocxFromTemplate(request(c.path)); }, c.message);
     }
     EXPECT_FALSE(QFile::exists(dir.filePath(u("out.docx"))));
+}
+
+TEST_F(DocxFillingTest, DeeplyNestedTextIsCheckedFilledAndPreviewed)
+{
+    // 400,000 text elements nested in one another, a few kilobytes zipped: no walk over the tree
+    // may recurse, and the text below the outer element counts once.
+    constexpr int depth = 400000;
+    const QByteArray body =
+        "<w:p><w:r><w:t xml:space=\"preserve\">Ученик: " + QByteArray("<w:t>").repeated(depth)
+        + "{client_name}" + QByteArray("</w:t>").repeated(depth) + ".</w:t></w:r></w:p>";
+    const QString templatePath = templateWithBody(body.constData());
+    const DocumentVariableMappings mappings {{u("{client_name}"), u("{student_full_name}")}};
+
+    EXPECT_EQ(service.findUnknownVariablesInTemplate(templatePath, {}),
+              QStringList {u("{client_name}")});
+    EXPECT_TRUE(service.findUnknownVariablesInTemplate(templatePath, mappings).isEmpty());
+
+    DocxGenerationRequest r = request(templatePath);
+    r.mappings = mappings;
+    EXPECT_EQ(textElements(mainPart(service.buildDocxFromTemplate(r))),
+              QStringList {u("Ученик: Смирнова Анна Игоревна.")});
+
+    const DocumentPreviewData preview =
+        service.previewDocument(documentVariableSampleValues(), templatePath, mappings);
+    ASSERT_EQ(preview.blocks.size(), 1);
+    const auto &paragraph = std::get<DocumentPreviewParagraph>(preview.blocks[0]);
+    ASSERT_EQ(paragraph.runs.size(), 1);
+    EXPECT_EQ(paragraph.runs[0].text, u("Ученик: Иванов Иван Сергеевич."));
 }
 
 TEST_F(DocxFillingTest, MalformedWordPartFailsWithTheParserMessage)
