@@ -4,16 +4,17 @@
 #include "backup_format.h"
 
 #include "domain/errors.h"
+#include "exchange/json_reading.h"
 #include "store/stored_time.h"
 
 #include <QHash>
 #include <QSet>
-#include <QStringList>
 
-#include <algorithm>
-
+#include <cmath>
+#include <limits>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 namespace kalinor {
 
@@ -270,6 +271,11 @@ ordered_json listToJson(const QList<Record> &records, ToJson toJson)
 
 // ---- reading values ----
 
+[[noreturn]] void refuse(const QString &message)
+{
+    throw FormatError(message);
+}
+
 const json &field(const json &object, const char *key)
 {
     static const json missing;
@@ -277,13 +283,17 @@ const json &field(const json &object, const char *key)
     return it == object.end() ? missing : *it;
 }
 
-// null is empty; a text is itself; anything else is its JSON text form.
+// null is empty; a text is itself; a number or a boolean is its JSON text form. No value of a
+// backup is an array or an object where a text belongs: such a document is refused (its text
+// form would also take as much recursion as it nests deep).
 QString text(const json &value)
 {
     if (value.is_null())
         return {};
     if (value.is_string())
-        return QString::fromStdString(value.get<std::string>());
+        return QString::fromStdString(value.get_ref<const std::string &>());
+    if (value.is_structured())
+        refuse(QStringLiteral("Некорректный формат бэкапа"));
     return QString::fromStdString(value.dump());
 }
 
@@ -294,14 +304,55 @@ std::optional<QString> nullableText(const json &value)
     return text(value);
 }
 
-// An integer as it is; anything else read as decimal text, 0 when it is not one (1500.0 too).
-qint64 integer(const json &value)
+// A JSON integer that fits T, or none. The parser keeps integers beyond the signed 64-bit range
+// as unsigned or floating-point numbers; taken as qint64 they would wrap round.
+template<typename T> std::optional<T> exactInteger(const json &value)
 {
-    if (value.is_number_integer())
-        return value.get<qint64>();
+    if (value.is_number_unsigned()) {
+        const auto number = value.get<json::number_unsigned_t>();
+        if (std::in_range<T>(number))
+            return T(number);
+    } else if (value.is_number_integer()) {
+        const auto number = value.get<json::number_integer_t>();
+        if (std::in_range<T>(number))
+            return T(number);
+    }
+    return std::nullopt;
+}
+
+// A floating-point number without a fraction part, within the range of T.
+template<typename T> bool isWholeWithin(double number)
+{
+    constexpr double lowest = double(std::numeric_limits<T>::min()); // -2^(bits - 1), exact
+    return std::trunc(number) == number && number >= lowest && number < -lowest;
+}
+
+// The integer field `key` of an object: a JSON integer as it is, a text read as a decimal
+// integer; null, any other text and a whole number written with a fraction part (1500.0) read
+// as 0, as they always have. A number with a fraction, or one that does not fit the field,
+// cannot come from a backup and is refused.
+template<typename T = qint64> T integer(const json &object, const char *key)
+{
+    const json &value = field(object, key);
+    const auto misfit = [&] {
+        return FormatError(QStringLiteral("Некорректное число «%1» поля %2 в бэкапе: ожидается "
+                                          "целое число. Выберите другую резервную копию.")
+                               .arg(text(value), QLatin1StringView(key)));
+    };
+    if (value.is_number()) {
+        if (const auto exact = exactInteger<T>(value))
+            return *exact;
+        if (value.is_number_float() && isWholeWithin<T>(value.get<double>()))
+            return 0;
+        throw misfit();
+    }
     bool ok = false;
     const qint64 parsed = text(value).trimmed().toLongLong(&ok, 10);
-    return ok ? parsed : 0;
+    if (!ok)
+        return 0;
+    if (!std::in_range<T>(parsed))
+        throw misfit();
+    return T(parsed);
 }
 
 bool flag(const json &value)
@@ -340,7 +391,7 @@ std::optional<QDateTime> lenientMoment(const json &value)
 LessonPriceRule priceRule(const json &object)
 {
     return {enumeration<LessonPricingMode>(field(object, "pricingMode"), "pricingMode"),
-            integer(field(object, "pricingAmount"))};
+            integer(object, "pricingAmount")};
 }
 
 std::optional<LessonDiscount> discount(const json &object)
@@ -349,7 +400,7 @@ std::optional<LessonDiscount> discount(const json &object)
     if (type.is_null())
         return std::nullopt;
     return LessonDiscount {enumeration<LessonDiscountType>(type, "discountType"),
-                           integer(field(object, "discountValue"))};
+                           integer(object, "discountValue")};
 }
 
 // The elements of a list; a missing list reads as empty, an element that is not an object fails.
@@ -371,20 +422,12 @@ QList<Record> readList(const json &document, const char *key, FromJson fromJson)
 // The version of a document, or none when it is not an integer.
 std::optional<int> versionOf(const json &document)
 {
-    const json &version = field(document, "schemaVersion");
-    if (version.is_null() && !document.contains("schemaVersion"))
+    if (!document.contains("schemaVersion"))
         return 1;
-    if (!version.is_number_integer())
-        return std::nullopt;
-    return int(std::clamp<qint64>(version.get<qint64>(), -1, 1000));
+    return exactInteger<int>(field(document, "schemaVersion"));
 }
 
 // ---- checking ----
-
-[[noreturn]] void refuse(const QString &message)
-{
-    throw FormatError(message);
-}
 
 using Index = std::unordered_map<std::string, const json *>;
 
@@ -394,7 +437,7 @@ std::optional<std::string> reference(const json &object, const char *key)
     const json &value = field(object, key);
     if (value.is_null())
         return std::nullopt;
-    return value.is_string() ? value.get<std::string>() : value.dump();
+    return value.is_string() ? value.get<std::string>() : utf8(text(value));
 }
 
 bool names(const Index &index, const json &object, const char *key)
@@ -423,8 +466,8 @@ Index checkList(const json &document, const char *key)
 void checkExpenses(const json &document)
 {
     for (const json &expense : field(document, "expenses")) {
-        const json &amount = field(expense, "amount");
-        if (!amount.is_number_integer() || amount.get<qint64>() < 1)
+        const auto amount = exactInteger<qint64>(field(expense, "amount"));
+        if (!amount || *amount < 1)
             refuse(QStringLiteral("Некорректная сумма расхода"));
         const json &spentAt = field(expense, "spentAt");
         if (!spentAt.is_string() || !parseStoredDateTime(text(spentAt)))
@@ -475,6 +518,18 @@ nlohmann::ordered_json workspaceToJson(const TutorWorkspace &workspace, const QD
         document["documentTemplateSettings"] = settings;
     }
     return document;
+}
+
+nlohmann::json parseBackupText(std::string_view text, const QString &notJsonMessage)
+{
+    if (jsonNestingDepth(text) > maxJsonDepth)
+        refuse(QStringLiteral("Некорректный формат бэкапа: вложенность данных глубже %1 уровней. "
+                              "Выберите другой файл резервной копии.")
+                   .arg(maxJsonDepth));
+    std::optional<json> document = parseBoundedJson(text);
+    if (!document)
+        refuse(notJsonMessage);
+    return std::move(*document);
 }
 
 void validateBackup(const nlohmann::json &document)
@@ -589,7 +644,7 @@ void convertLegacySubjects(TutorWorkspace::Data &data, const json &document)
             service.name = subject;
             service.normalizedName = key;
             service.defaultDurationMinutes = 60;
-            service.priceRule = {LessonPricingMode::fixed, integer(field(student, "defaultPrice"))};
+            service.priceRule = {LessonPricingMode::fixed, integer(student, "defaultPrice")};
             serviceByKey.insert(key, data.services.size());
             data.services.append(service);
         }
@@ -604,7 +659,7 @@ void convertLegacySubjects(TutorWorkspace::Data &data, const json &document)
         data.studentServices.append(
             {QStringLiteral("legacy-link-") + studentId + QLatin1Char('-') + serviceId, studentId,
              serviceId,
-             LessonPriceRule {LessonPricingMode::fixed, integer(field(student, "defaultPrice"))},
+             LessonPriceRule {LessonPricingMode::fixed, integer(student, "defaultPrice")},
              std::nullopt});
     }
 }
@@ -622,7 +677,7 @@ TutorWorkspace workspaceFromJson(const nlohmann::json &document)
     data.taxSettings.regime =
         fromStoredName<TaxRegime>(text(field(tax, "regime"))).value_or(defaults.regime);
     const auto taxNumber = [&](const char *key, qint64 fallback) {
-        return tax.contains(key) ? integer(field(tax, key)) : fallback;
+        return tax.contains(key) ? integer(tax, key) : fallback;
     };
     data.taxSettings.annualIncomeLimit = taxNumber("annualIncomeLimit", defaults.annualIncomeLimit);
     data.taxSettings.individualRateBasisPoints =
@@ -639,9 +694,9 @@ TutorWorkspace workspaceFromJson(const nlohmann::json &document)
         s.middleName = text(field(o, "middleName"));
         s.contact = text(field(o, "contact"));
         s.subject = text(field(o, "subject"));
-        s.defaultPrice = integer(field(o, "defaultPrice"));
+        s.defaultPrice = integer(o, "defaultPrice");
         s.status = enumeration<StudentStatus>(field(o, "status"), "status");
-        s.balance = integer(field(o, "balance"));
+        s.balance = integer(o, "balance");
         s.note = text(field(o, "note"));
         s.contactPersonName = text(field(o, "contactPersonName"));
         s.contactPersonLastName = text(field(o, "contactPersonLastName"));
@@ -664,7 +719,7 @@ TutorWorkspace workspaceFromJson(const nlohmann::json &document)
             return TeachingService {text(field(o, "id")),
                                     text(field(o, "name")),
                                     text(field(o, "normalizedName")),
-                                    integer(field(o, "defaultDurationMinutes")),
+                                    integer(o, "defaultDurationMinutes"),
                                     priceRule(o),
                                     flag(field(o, "isArchived"))};
         });
@@ -681,7 +736,7 @@ TutorWorkspace workspaceFromJson(const nlohmann::json &document)
                                  text(field(o, "serviceId")),
                                  date(field(o, "startsOn"), "startsOn"),
                                  date(field(o, "endsOn"), "endsOn"),
-                                 integer(field(o, "durationMinutes")),
+                                 integer(o, "durationMinutes"),
                                  text(field(o, "topic")),
                                  priceRule(o),
                                  discount(o),
@@ -690,8 +745,8 @@ TutorWorkspace workspaceFromJson(const nlohmann::json &document)
         data.lessonSeriesSlots =
             readList<LessonSeriesSlot>(document, "lessonSeriesSlots", [](const json &o) {
                 return LessonSeriesSlot {text(field(o, "id")), text(field(o, "seriesId")),
-                                         int(integer(field(o, "weekday"))),
-                                         int(integer(field(o, "minuteOfDay")))};
+                                         integer<int>(o, "weekday"),
+                                         integer<int>(o, "minuteOfDay")};
             });
     } else {
         convertLegacySubjects(data, document);
@@ -702,17 +757,17 @@ TutorWorkspace workspaceFromJson(const nlohmann::json &document)
         l.id = text(field(o, "id"));
         l.studentId = text(field(o, "studentId"));
         l.startsAt = moment(field(o, "startsAt"), "startsAt");
-        l.durationMinutes = integer(field(o, "durationMinutes"));
+        l.durationMinutes = integer(o, "durationMinutes");
         l.topic = text(field(o, "topic"));
         l.status = enumeration<LessonStatus>(field(o, "status"), "status");
-        l.price = integer(field(o, "price"));
+        l.price = integer(o, "price");
         l.paymentStatus = enumeration<PaymentStatus>(field(o, "paymentStatus"), "paymentStatus");
         l.packageId = nullableText(field(o, "packageId"));
         if (version >= 3) {
             l.serviceId = nullableText(field(o, "serviceId"));
             l.seriesId = nullableText(field(o, "seriesId"));
             l.seriesSlotId = nullableText(field(o, "seriesSlotId"));
-            l.basePrice = integer(field(o, "basePrice"));
+            l.basePrice = integer(o, "basePrice");
             l.discount = discount(o);
         } else {
             l.basePrice = l.price;
@@ -728,7 +783,7 @@ TutorWorkspace workspaceFromJson(const nlohmann::json &document)
         Payment p;
         p.id = text(field(o, "id"));
         p.studentId = text(field(o, "studentId"));
-        p.amount = integer(field(o, "amount"));
+        p.amount = integer(o, "amount");
         p.paidAt = moment(field(o, "paidAt"), "paidAt");
         p.purpose = enumeration<PaymentPurpose>(field(o, "purpose"), "purpose");
         const json &payer = field(o, "payerType");
@@ -743,7 +798,7 @@ TutorWorkspace workspaceFromJson(const nlohmann::json &document)
     });
     if (version >= 2) {
         data.expenses = readList<Expense>(document, "expenses", [](const json &o) {
-            return Expense {text(field(o, "id")), integer(field(o, "amount")),
+            return Expense {text(field(o, "id")), integer(o, "amount"),
                             moment(field(o, "spentAt"), "spentAt"),
                             text(field(o, "category")).trimmed(), text(field(o, "comment"))};
         });
@@ -752,9 +807,9 @@ TutorWorkspace workspaceFromJson(const nlohmann::json &document)
         return LessonPackage {text(field(o, "id")),
                               text(field(o, "studentId")),
                               text(field(o, "title")),
-                              integer(field(o, "totalLessons")),
-                              integer(field(o, "usedLessons")),
-                              integer(field(o, "price")),
+                              integer(o, "totalLessons"),
+                              integer(o, "usedLessons"),
+                              integer(o, "price"),
                               moment(field(o, "paidAt"), "paidAt"),
                               date(field(o, "validUntil"), "validUntil"),
                               enumeration<LessonPackageStatus>(field(o, "status"), "status")};
@@ -778,24 +833,12 @@ BackupPreview previewJson(const nlohmann::json &document)
     preview.exportedAt = lenientMoment(field(document, "exportedAt"));
     const json &settings = field(document, "documentTemplateSettings");
     if (settings.is_object()) {
-        for (const auto &[key, value] : settings.items()) {
+        for (const QLatin1StringView key : documentTemplateSettingKeys) {
+            const json &value = field(settings, key.data()); // a literal: ends with NUL
             if (value.is_string())
                 preview.documentTemplateSettings.append(
-                    {QString::fromStdString(key),
-                     QString::fromStdString(value.get<std::string>())});
+                    {QString(key), QString::fromStdString(value.get<std::string>())});
         }
-        // The decoded object has lost the file's order: the known settings come in the order in
-        // which they are written, anything else after them.
-        const QStringList known = {QStringLiteral("document_template_metadata_v1"),
-                                   QStringLiteral("document_default_template_path"),
-                                   QStringLiteral("document_contract_template")};
-        const auto rank = [&](const QString &key) {
-            const qsizetype index = known.indexOf(key);
-            return index < 0 ? known.size() : index;
-        };
-        std::stable_sort(
-            preview.documentTemplateSettings.begin(), preview.documentTemplateSettings.end(),
-            [&](const auto &a, const auto &b) { return rank(a.first) < rank(b.first); });
     }
     return preview;
 }

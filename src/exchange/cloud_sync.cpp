@@ -7,6 +7,7 @@
 
 #include <QStringDecoder>
 
+#include <string_view>
 #include <utility>
 
 namespace kalinor {
@@ -30,11 +31,9 @@ nlohmann::json backupDocument(const QByteArray &bytes)
     [[maybe_unused]] const QString text = utf8(bytes);
     if (utf8.hasError())
         throw FormatError(QStringLiteral("Файл бэкапа в облаке не является текстом UTF-8"));
-    nlohmann::json document =
-        nlohmann::json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr,
-                              /*allow_exceptions=*/false);
-    if (document.is_discarded())
-        throw FormatError(QStringLiteral("Файл бэкапа в облаке не является корректным JSON"));
+    const nlohmann::json document =
+        parseBackupText(std::string_view(bytes.constData(), std::size_t(bytes.size())),
+                        QStringLiteral("Файл бэкапа в облаке не является корректным JSON"));
     if (!document.is_object())
         throw FormatError(QStringLiteral("Некорректный формат файла бэкапа"));
     return document;

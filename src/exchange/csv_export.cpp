@@ -1,12 +1,10 @@
 #include "csv_export.h"
 
-#include "domain/errors.h"
 #include "exchange/export_folders.h"
 #include "store/stored_time.h"
 
 #include <QDir>
 #include <QHash>
-#include <QSaveFile>
 
 #include <functional>
 #include <type_traits>
@@ -281,16 +279,6 @@ constexpr CsvFile csvFiles[] = {
     {"expenses", expensesCsv},   {"services", servicesCsv},
 };
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    const bool written =
-        file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-    if (!written)
-        throw Error(QStringLiteral("Не удалось записать файл %1: %2")
-                        .arg(QDir::toNativeSeparators(path), file.errorString()));
-}
-
 } // namespace
 
 QStringList writeCsvExport(const TutorWorkspace &workspace, const QString &folder,
@@ -304,13 +292,12 @@ QStringList writeCsvExport(const TutorWorkspace &workspace, const QString &folde
         files.append({name, file.build(workspace).toUtf8()});
     }
 
-    if (!QDir().mkpath(folder))
-        throw Error(QStringLiteral("Не удалось создать папку ") + QDir::toNativeSeparators(folder));
+    ensureFolder(folder);
     const QDir dir(folder);
     QStringList paths;
     for (const auto &[name, bytes] : files) {
         const QString path = dir.absoluteFilePath(name);
-        writeFile(path, bytes);
+        writeFileAtomically(path, bytes);
         paths.append(path);
     }
     return paths;

@@ -3,15 +3,34 @@
 #include "domain/errors.h"
 
 #include <QDir>
+#include <QSaveFile>
 
 namespace kalinor {
+
+void ensureFolder(const QString &folder)
+{
+    if (!QDir().mkpath(folder))
+        throw Error(QStringLiteral("Не удалось создать папку %1. Проверьте, что это место "
+                                   "доступно для записи, или выберите другую папку.")
+                        .arg(QDir::toNativeSeparators(folder)));
+}
 
 QString ensureExportDirectory(const QString &documentsFolder, const QString &name)
 {
     const QString folder = QDir(documentsFolder).filePath(name);
-    if (!QDir().mkpath(folder))
-        throw Error(QStringLiteral("Не удалось создать папку ") + folder);
+    ensureFolder(folder);
     return folder;
+}
+
+void writeFileAtomically(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    const bool written =
+        file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    if (!written)
+        throw Error(QStringLiteral("Не удалось записать файл %1. Проверьте, что папка существует и "
+                                   "доступна для записи и на диске есть место. Подробности: %2")
+                        .arg(QDir::toNativeSeparators(path), file.errorString()));
 }
 
 QString fileTimestamp(const QDateTime &moment)

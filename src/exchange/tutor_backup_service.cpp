@@ -8,9 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 namespace kalinor {
@@ -40,11 +40,8 @@ QString TutorBackupService::exportWorkspace(const TutorWorkspace &workspace,
         : QDir(backupsFolder())
               .filePath(QStringLiteral("kalinor-backup-") + fileTimestamp(now) + QLatin1Char('-')
                         + QString::number(m_clock->nowMicroseconds()) + QStringLiteral(".json"));
-    const std::string text = workspaceToJson(workspace, now, settings).dump(2);
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.commit())
-        throw Error(QStringLiteral("Не удалось записать резервную копию %1").arg(target));
+    writeFileAtomically(
+        target, QByteArray::fromStdString(workspaceToJson(workspace, now, settings).dump(2)));
     return target;
 }
 
@@ -65,16 +62,36 @@ QStringList TutorBackupService::listBackups() const
 
 BackupPreview TutorBackupService::previewFile(const QString &path) const
 {
+    const QString shown = QDir::toNativeSeparators(path);
+    const QFileInfo info(path); // about the file a symbolic link points to
+    if (!info.exists())
+        throw Error(
+            QStringLiteral("Файл %1 не найден. Проверьте путь к резервной копии.").arg(shown));
+    if (info.size() > maxBackupBytes)
+        throw Error(QStringLiteral("Файл %1 слишком большой для резервной копии: больше %2 МБ. "
+                                   "Выберите другой файл.")
+                        .arg(shown)
+                        .arg(maxBackupMegabytes));
+    // Looked at before opening: a device has no end, and opening a pipe waits for a writer.
+    if (!info.isFile())
+        throw Error(QStringLiteral("%1 — не обычный файл (папка, устройство или канал), резервная "
+                                   "копия из него не читается. Выберите файл резервной копии "
+                                   ".json.")
+                        .arg(shown));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Не удалось открыть файл %1").arg(path));
-    const QByteArray bytes = file.readAll();
-    nlohmann::json document;
-    try {
-        document = nlohmann::json::parse(bytes.constBegin(), bytes.constEnd());
-    } catch (const nlohmann::json::parse_error &) {
-        throw FormatError(QStringLiteral("Файл %1 не является JSON-документом").arg(path));
-    }
+        throw Error(QStringLiteral("Не удалось открыть файл %1. Проверьте, что он доступен для "
+                                   "чтения. Подробности: %2")
+                        .arg(shown, file.errorString()));
+    // No more than the size checked above, even if the file has grown since.
+    const QByteArray bytes = file.read(info.size());
+    if (file.error() != QFileDevice::NoError)
+        throw Error(QStringLiteral("Не удалось прочитать файл %1. Проверьте диск и повторите "
+                                   "попытку. Подробности: %2")
+                        .arg(shown, file.errorString()));
+    const nlohmann::json document =
+        parseBackupText(std::string_view(bytes.constData(), std::size_t(bytes.size())),
+                        QStringLiteral("Файл %1 не является JSON-документом").arg(shown));
     if (!document.is_object())
         throw FormatError(QStringLiteral("Некорректный формат бэкапа"));
     return previewJson(document);
@@ -90,9 +107,8 @@ QStringList TutorBackupService::exportCsv(const TutorWorkspace &workspace,
 DocumentSettings documentTemplateBackupSettings(WorkspaceController &controller)
 {
     DocumentSettings settings;
-    for (const char *key : {"document_template_metadata_v1", "document_default_template_path",
-                            "document_contract_template"}) {
-        const QString name = QLatin1StringView(key);
+    for (const QLatin1StringView key : documentTemplateSettingKeys) {
+        const QString name(key);
         if (const auto value = controller.getAppSetting(name))
             settings.append({name, *value});
     }

@@ -1,5 +1,7 @@
 #include "webdav_client.h"
 
+#include "exchange/backup_format.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -59,18 +61,57 @@ int statusOf(const QNetworkReply &reply)
     return code;
 }
 
-// The failure of a request that got no usable answer. Qt's own words are kept for the user to
-// see, with the password cut out in case it ever appears there.
+// What went wrong when no answer came, and what the user can do about it.
+QString networkFailureSentence(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+        return QStringLiteral("Сервер отказал в соединении. Проверьте адрес WebDAV-сервера в "
+                              "настройках и повторите попытку позже.");
+    case QNetworkReply::HostNotFoundError:
+        return QStringLiteral("Сервер не найден. Проверьте подключение к интернету и адрес "
+                              "WebDAV-сервера в настройках.");
+    case QNetworkReply::RemoteHostClosedError:
+        return QStringLiteral("Соединение с сервером оборвалось. Проверьте подключение к "
+                              "интернету и повторите попытку.");
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError:
+        return QStringLiteral("Сервер не ответил вовремя. Проверьте подключение к интернету и "
+                              "повторите попытку.");
+    case QNetworkReply::SslHandshakeFailedError:
+        return QStringLiteral("Не удалось установить защищённое соединение с сервером (ошибка "
+                              "TLS). Проверьте дату и время на компьютере и адрес WebDAV-сервера.");
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::BackgroundRequestNotAllowedError:
+        return QStringLiteral("Нет подключения к сети. Подключитесь к интернету и повторите "
+                              "попытку.");
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+        return QStringLiteral("Не удалось соединиться через прокси-сервер. Проверьте настройки "
+                              "прокси в системе.");
+    case QNetworkReply::InsecureRedirectError:
+    case QNetworkReply::TooManyRedirectsError:
+        return QStringLiteral("Сервер перенаправил запрос на другой адрес; данные для входа туда "
+                              "не отправлялись. Проверьте адрес WebDAV-сервера в настройках.");
+    case QNetworkReply::ProtocolUnknownError:
+    case QNetworkReply::ProtocolInvalidOperationError:
+    case QNetworkReply::ProtocolFailure:
+        return QStringLiteral("Сервер ответил не по протоколу HTTP. Проверьте адрес "
+                              "WebDAV-сервера в настройках.");
+    default:
+        return QStringLiteral("Обмен с сервером прервался из-за сбоя сети. Проверьте "
+                              "подключение к интернету и повторите попытку.");
+    }
+}
+
 CloudTransferError transportError(const QString &action, const QNetworkReply &reply,
                                   const QString &password)
 {
-    QString detail = reply.errorString().trimmed();
-    if (!password.isEmpty())
-        detail.replace(password, QStringLiteral("***"));
-    QString message = action;
-    if (!detail.isEmpty())
-        message += QStringLiteral(": ") + detail;
-    return CloudTransferError(message, 0);
+    return transportFailure(action, reply.error(), reply.errorString(), password);
 }
 
 } // namespace
@@ -101,6 +142,18 @@ CloudTransferError::CloudTransferError(QString message, int httpStatus)
     : Error(std::move(message))
     , m_httpStatus(httpStatus)
 { }
+
+CloudTransferError transportFailure(const QString &action, QNetworkReply::NetworkError error,
+                                    QString detail, const QString &password)
+{
+    detail = detail.trimmed();
+    if (!password.isEmpty())
+        detail.replace(password, QStringLiteral("***"));
+    QString message = action + QStringLiteral(". ") + networkFailureSentence(error);
+    if (!detail.isEmpty())
+        message += QStringLiteral(" Подробности: ") + detail;
+    return CloudTransferError(message, 0);
+}
 
 WebDavClient::WebDavClient(QUrl baseUrl)
     : m_baseUrl(std::move(baseUrl))
@@ -136,6 +189,10 @@ QCoro::Task<> WebDavClient::uploadBackup(QString login, QString password, QByteA
 {
     const ManagerOwner manager = newManager();
     QNetworkRequest request = authorizedRequest(urlOf(cloudBackupPath), login, password);
+    // Only the PUT's own answer tells whether the file was stored. Qt would repeat a PUT
+    // redirected with 301-303 as a GET without the body, whose 200 would pass for success.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     request.setHeader(QNetworkRequest::ContentLengthHeader, qint64(body.size()));
     QNetworkReply *reply = manager->put(request, body);
@@ -153,7 +210,29 @@ QCoro::Task<QByteArray> WebDavClient::downloadBackup(QString login, QString pass
 {
     const ManagerOwner manager = newManager();
     QNetworkReply *reply = manager->get(authorizedRequest(urlOf(cloudBackupPath), login, password));
+    // A body larger than any backup is not taken in: refused by its announced length, or cut off
+    // as soon as more than the limit has arrived.
+    bool tooLarge = false;
+    const auto stopBeyondLimit = [reply, &tooLarge](qint64 bytes) {
+        if (bytes > maxBackupBytes && !tooLarge) {
+            tooLarge = true;
+            reply->abort();
+        }
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, stopBeyondLimit] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid())
+            stopBeyondLimit(length.toLongLong());
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply,
+                     [reply, stopBeyondLimit] { stopBeyondLimit(reply->bytesAvailable()); });
     co_await reply;
+    if (tooLarge)
+        throw CloudTransferError(
+            QStringLiteral("Файл бэкапа в облаке слишком большой: больше %1 МБ. Скачивание "
+                           "остановлено; проверьте файл kalinor_backup.json в облаке.")
+                .arg(maxBackupMegabytes),
+            0);
     const int status = statusOf(*reply);
     if (status == 0)
         throw transportError(QStringLiteral("Не удалось скачать бэкап из облака"), *reply,

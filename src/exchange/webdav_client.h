@@ -3,6 +3,7 @@
 #include "domain/errors.h"
 
 #include <QByteArray>
+#include <QNetworkReply>
 #include <QString>
 #include <QUrl>
 
@@ -26,7 +27,7 @@ inline constexpr QLatin1StringView cloudBackupPath {"/kalinor_backup.json"};
 QUrl webDavBaseUrl(const std::optional<QString> &setting);
 
 // A cloud request that failed: the server answered with an unexpected status (httpStatus), or
-// no answer came at all (httpStatus 0).
+// no usable answer came (httpStatus 0).
 class CloudTransferError : public Error
 {
 public:
@@ -37,6 +38,12 @@ public:
 private:
     int m_httpStatus;
 };
+
+// The failure of a request that got no answer: the action, then what happened and what to do in
+// the user's words, chosen by Qt's error code; Qt's own text follows only as a detail, with the
+// password cut out should it ever appear there.
+CloudTransferError transportFailure(const QString &action, QNetworkReply::NetworkError error,
+                                    QString detail, const QString &password);
 
 // The three requests of the cloud transfer against one WebDAV endpoint, each authorised with
 // HTTP Basic sent up front. Every request runs on its own network access manager, released when
@@ -52,9 +59,11 @@ public:
     // false for any other status and for any transport error. Never raises.
     QCoro::Task<bool> testConnection(QString login, QString password) const;
     // PUT of the body as application/json to the cloud file, replacing it. 200, 201 and 204
-    // are success; raises CloudTransferError otherwise.
+    // to the PUT itself are success; raises CloudTransferError otherwise, also for a redirect,
+    // which is not followed.
     QCoro::Task<> uploadBackup(QString login, QString password, QByteArray body) const;
-    // GET of the cloud file. Raises CloudTransferError unless the server answers 200.
+    // GET of the cloud file. Raises CloudTransferError unless the server answers 200, and when
+    // the file is larger than any backup (maxBackupBytes): then the download stops there.
     QCoro::Task<QByteArray> downloadBackup(QString login, QString password) const;
 
     // The value of the Authorization header: "Basic " and the Base64 of the UTF-8 bytes of

@@ -2,6 +2,7 @@
 #include "support/store_fixture.h"
 
 #include <functional>
+#include <limits>
 
 namespace kalinor::test {
 namespace {
@@ -466,6 +467,118 @@ TEST(ReadBackup, TolerantValues)
     json badDate = document;
     badDate["payments"][0]["paidAt"] = "03.03.2025";
     EXPECT_THROW(workspaceFromJson(badDate), FormatError);
+}
+
+// The backup of the small practice, as a reader gets it from a file.
+json smallPracticeDocument(LocalTutorDatabase &db)
+{
+    fillSmallPractice(db);
+    return json::parse(
+        workspaceToJson(db.loadWorkspace(), QDateTime::currentDateTime(), {}).dump());
+}
+
+// An array inside an array ... `depth` levels deep, built without recursion (and never copied:
+// a copy recurses as deep as the value nests).
+json nestedArrays(int depth)
+{
+    json value = json::array();
+    for (int level = 1; level < depth; ++level) {
+        json outer = json::array();
+        outer.push_back(std::move(value));
+        value = std::move(outer);
+    }
+    return value;
+}
+
+TEST_F(BackupFormatTest, ArraysAndObjectsWhereATextOrNumberBelongsAreRefused)
+{
+    const json document = smallPracticeDocument(store());
+    struct
+    {
+        const char *pointer;
+        json value;
+    } cases[] = {
+        {"/exportedAt", nestedArrays(200000)},
+        {"/exportedAt", json::object()},
+        {"/students/0/name", nestedArrays(200000)},
+        {"/students/0/archivedAt", json::array()},
+        {"/students/0/defaultPrice", nestedArrays(200000)},
+        {"/lessons/0/studentId", nestedArrays(200000)},
+        {"/lessons/0/status", json::object({{"name", "planned"}})},
+        {"/reminders/0/isDone", nestedArrays(3)},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.pointer);
+        json changed = document;
+        changed[json::json_pointer(c.pointer)] = std::move(c.value);
+        expectError<FormatError>([&] { previewJson(changed); }, "Некорректный формат бэкапа");
+    }
+}
+
+TEST_F(BackupFormatTest, WholeNumbersBeyondTheirRangeAndFractionsAreRefused)
+{
+    const json document = smallPracticeDocument(store());
+    const auto price = [](const TutorWorkspace &w) {
+        return w.lessons()[0].price;
+    };
+    const auto limit = [](const TutorWorkspace &w) {
+        return w.taxSettings().annualIncomeLimit;
+    };
+    const auto weekday = [](const TutorWorkspace &w) {
+        return qint64(w.lessonSeriesSlots()[0].weekday);
+    };
+    const qint64 lowest = std::numeric_limits<qint64>::min();
+    const struct
+    {
+        const char *pointer;
+        const char *number; // as written in the file
+        std::function<qint64(const TutorWorkspace &)> read;
+        std::optional<qint64> expected; // none: refused
+        const char *message = nullptr;
+    } cases[] = {
+        {"/lessons/0/price", "9223372036854775808", price, std::nullopt,
+         "Некорректное число «9223372036854775808» поля price в бэкапе: ожидается целое число. "
+         "Выберите другую резервную копию."},
+        {"/lessons/0/price", "18446744073709551615", price, std::nullopt,
+         "Некорректное число «18446744073709551615» поля price в бэкапе: ожидается целое число. "
+         "Выберите другую резервную копию."},
+        {"/lessons/0/price", "1e30", price, std::nullopt,
+         "Некорректное число «1e+30» поля price в бэкапе: ожидается целое число. Выберите другую "
+         "резервную копию."},
+        {"/lessons/0/price", "1.5", price, std::nullopt,
+         "Некорректное число «1.5» поля price в бэкапе: ожидается целое число. Выберите другую "
+         "резервную копию."},
+        // The reader puts no sign rule on a price or a limit: the lowest 64-bit number stays.
+        {"/lessons/0/price", "-9223372036854775808", price, lowest},
+        {"/lessons/0/price", "9223372036854775807", price, std::numeric_limits<qint64>::max()},
+        {"/taxSettings/annualIncomeLimit", "9223372036854775808", limit, std::nullopt,
+         "Некорректное число «9223372036854775808» поля annualIncomeLimit в бэкапе: ожидается "
+         "целое число. Выберите другую резервную копию."},
+        {"/taxSettings/annualIncomeLimit", "18446744073709551615", limit, std::nullopt},
+        {"/taxSettings/annualIncomeLimit", "1e30", limit, std::nullopt},
+        {"/taxSettings/annualIncomeLimit", "1.5", limit, std::nullopt},
+        {"/taxSettings/annualIncomeLimit", "-9223372036854775808", limit, lowest},
+        // A day of the week is a small number: 2^32 + 1 would otherwise wrap to Monday.
+        {"/lessonSeriesSlots/0/weekday", "4294967297", weekday, std::nullopt,
+         "Некорректное число «4294967297» поля weekday в бэкапе: ожидается целое число. Выберите "
+         "другую резервную копию."},
+        {"/lessonSeriesSlots/0/weekday", "\"4294967297\"", weekday, std::nullopt},
+        {"/lessonSeriesSlots/0/weekday", "7", weekday, 7},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.pointer) + " = " + c.number);
+        json changed = document;
+        changed[json::json_pointer(c.pointer)] = json::parse(c.number);
+        try {
+            const qint64 read = c.read(workspaceFromJson(changed));
+            EXPECT_EQ(std::optional(read), c.expected);
+        } catch (const FormatError &error) {
+            EXPECT_EQ(c.expected, std::nullopt) << error.what();
+            if (c.message) {
+                EXPECT_EQ(error.message(), utf8(c.message));
+            }
+        }
+    }
 }
 
 TEST(BackupPreview, Description)

@@ -280,6 +280,11 @@ TEST_F(CloudSyncTest, DownloadRefusesACloudFileThatIsNotABackupObject)
         {"empty file", QByteArray(), "Файл бэкапа в облаке не является корректным JSON"},
         {"malformed UTF-8", QByteArrayLiteral("{\"name\":\"\xD0\"}"),
          "Файл бэкапа в облаке не является текстом UTF-8"},
+        {"nested deeper than a backup",
+         "{\"app\":\"Kalinor\",\"taxSettings\":{},\"exportedAt\":" + QByteArray(200000, '[')
+             + QByteArray(200000, ']') + '}',
+         "Некорректный формат бэкапа: вложенность данных глубже 64 уровней. Выберите другой файл "
+         "резервной копии."},
     };
     const QString before = dumpAllTables();
     for (const auto &c : cases) {

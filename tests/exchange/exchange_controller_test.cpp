@@ -5,10 +5,14 @@
 #include "support/memory_secret_store.h"
 #include "support/no_notifications.h"
 #include "support/store_fixture.h"
+#include "support/webdav_test_server.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <QCoro/QCoroTask>
+
+#include <functional>
 
 namespace kalinor::test {
 namespace {
@@ -46,6 +50,14 @@ protected:
             .entryList(QDir::Files, QDir::Name);
     }
     void run(QCoro::Task<> task) { waitForTask(std::move(task)); }
+    // Every setting but the document settings and the safety path a restore writes, as text.
+    QString otherSettings()
+    {
+        return scalar("SELECT group_concat(key || '=' || value, ';') FROM (SELECT key, value "
+                      "FROM app_settings WHERE key NOT IN ('document_template_metadata_v1', "
+                      "'document_default_template_path', 'document_contract_template', "
+                      "'backup_safety_path') ORDER BY key);");
+    }
 
     std::unique_ptr<WorkspaceController> controller;
     std::shared_ptr<MemorySecretStore> secrets;
@@ -94,6 +106,74 @@ TEST_F(ExchangeControllerTest, RestoreWritesASafetyCopyFirst)
     EXPECT_EQ(controller->workspace()->students().size(), fullPractice->students().size() + 1);
     EXPECT_EQ(controller->getAppSetting(QStringLiteral("document_contract_template")),
               utf8("Новый текст"));
+}
+
+TEST_F(ExchangeControllerTest, RestoreTakesOnlyTheDocumentSettingsFromABackup)
+{
+    WebDavTestServer server(QStringLiteral("tutor"), QStringLiteral("app-password"));
+    ASSERT_TRUE(server.isRunning()) << server.log().toStdString();
+    controller->updateAppSettings({{QStringLiteral("yandex_webdav_url"), server.url().toString()},
+                                   {QStringLiteral("yandex_username"), server.user()},
+                                   {QStringLiteral("yandex_sync_enabled"), QStringLiteral("true")},
+                                   {QStringLiteral("theme_mode"), QStringLiteral("dark")},
+                                   {QStringLiteral("tutor_inn"), QStringLiteral("770000000001")}});
+    secrets->entries.insert(QString(cloudPasswordSecretKey), server.password());
+
+    // A backup of the current data whose document settings also hold keys of other settings.
+    const QString path = exchange->exportBackup(m_dir.filePath(QStringLiteral("crafted.json")));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    nlohmann::json document = nlohmann::json::parse(file.readAll().toStdString());
+    file.close();
+    document["documentTemplateSettings"] = {
+        {"yandex_webdav_url", "https://dav.example.org"},
+        {"yandex_username", "stranger"},
+        {"yandex_user_name", "stranger"},
+        {"yandex_password", "planted-password"},
+        {"tutor_inn", "000000000000"},
+        {"theme_mode", "light"},
+        {"backup_last_created_at", "2000-01-01T00:00:00.000Z"},
+        {"document_template_metadata_v1", "{\"templates\":[]}"},
+        {"document_default_template_path", "/шаблоны/договор.docx"},
+        {"document_contract_template", "Договор из копии"}};
+    const QByteArray crafted = QByteArray::fromStdString(document.dump());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(crafted);
+    file.close();
+    server.writeFile(QStringLiteral("kalinor_backup.json"), crafted);
+
+    const struct
+    {
+        const char *source;
+        std::function<QCoro::Task<>()> restore;
+    } cases[] = {
+        {"file",
+         [&] {
+             return exchange->restoreSelectedBackup(path, accept);
+         }},
+        {"cloud",
+         [&] {
+             return exchange->restoreFromCloud(accept);
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.source);
+        controller->updateAppSettings(
+            {{QStringLiteral("document_template_metadata_v1"), std::nullopt},
+             {QStringLiteral("document_default_template_path"), std::nullopt},
+             {QStringLiteral("document_contract_template"), utf8("Текущий договор")}});
+        const QString before = otherSettings();
+
+        run(c.restore());
+
+        EXPECT_EQ(otherSettings(), before);
+        EXPECT_EQ(controller->getAppSetting(QStringLiteral("document_template_metadata_v1")),
+                  QStringLiteral("{\"templates\":[]}"));
+        EXPECT_EQ(controller->getAppSetting(QStringLiteral("document_default_template_path")),
+                  utf8("/шаблоны/договор.docx"));
+        EXPECT_EQ(controller->getAppSetting(QStringLiteral("document_contract_template")),
+                  utf8("Договор из копии"));
+    }
 }
 
 TEST_F(ExchangeControllerTest, AFailedReplacementKeepsDataAndSafetyPathButTheSafetyFileStays)

@@ -1,9 +1,12 @@
+#include "exchange/json_reading.h"
 #include "exchange/tutor_backup_service.h"
 #include "support/store_fixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace kalinor::test {
 namespace {
@@ -98,6 +101,79 @@ TEST_F(BackupServiceTest, UnreadableFilesAreRefused)
         [&] { service().previewFile(folder + QStringLiteral("/foreign.json")); },
         "Это не резервная копия Kalinor");
     EXPECT_THROW(service().previewFile(folder + QStringLiteral("/missing.json")), Error);
+}
+
+TEST_F(BackupServiceTest, OnlyRegularFilesWithinTheSizeLimitAreOpened)
+{
+    const QString fifo = m_dir.filePath(QStringLiteral("канал.json"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0); // no writer: opening blocks
+    const QString fifoLink = m_dir.filePath(QStringLiteral("ссылка.json"));
+    ASSERT_TRUE(QFile::link(fifo, fifoLink));
+    const QString folder = m_dir.filePath(QStringLiteral("папка.json"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString huge = m_dir.filePath(QStringLiteral("огромный.json"));
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(maxBackupBytes + 1)); // sparse: nothing is written
+    }
+    const char *const notAFile = "%1 — не обычный файл (папка, устройство или канал), резервная "
+                                 "копия из него не читается. Выберите файл резервной копии .json.";
+    const struct
+    {
+        QString path;
+        const char *message;
+    } cases[] = {
+        {QStringLiteral("/dev/zero"), notAFile},
+        {fifo, notAFile},
+        {fifoLink, notAFile},
+        {folder, notAFile},
+        {huge, "Файл %1 слишком большой для резервной копии: больше 200 МБ. Выберите другой файл."},
+        {m_dir.filePath(QStringLiteral("нет.json")),
+         "Файл %1 не найден. Проверьте путь к резервной копии."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        try {
+            service().previewFile(c.path);
+            ADD_FAILURE() << "no error";
+        } catch (const Error &error) {
+            EXPECT_EQ(error.message(), QString::fromUtf8(c.message).arg(c.path));
+        }
+    }
+}
+
+TEST_F(BackupServiceTest, NestingDeeperThanABackupIsRefused)
+{
+    store();
+    const QString path = service().exportWorkspace(store().loadWorkspace(), {});
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray backup = file.readAll();
+    file.close();
+    const auto nested = [](int depth) {
+        return QByteArray(depth, '[') + QByteArray(depth, ']');
+    };
+    const struct
+    {
+        const char *name;
+        QByteArray content;
+    } cases[] = {
+        // One level more than allowed, in a key no reader looks at.
+        {"unknown key", QByteArray(backup).insert(1, "\"extra\": " + nested(maxJsonDepth) + ',')},
+        {"export date",
+         QByteArray(backup).replace(QByteArrayLiteral("\"exportedAt\": \""),
+                                    "\"exportedAt\": " + nested(200000) + ", \"was\": \"")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.content);
+        file.close();
+        expectError<FormatError>([&] { service().previewFile(path); },
+                                 "Некорректный формат бэкапа: вложенность данных глубже 64 "
+                                 "уровней. Выберите другой файл резервной копии.");
+    }
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "exchange/backup_format.h"
 #include "exchange/webdav_client.h"
 #include "support/await_task.h"
 #include "support/printers.h"
@@ -12,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <optional>
+
 namespace kalinor {
 namespace {
 
@@ -25,12 +30,20 @@ QString utf8(const char *text)
     return QString::fromUtf8(text);
 }
 
-// A bare HTTP/1.1 server on 127.0.0.1 that answers every request with one fixed status and
-// records each request. It gives the statuses the WebDAV server of these tests never answers
-// with (200 to PROPFIND, 204, 507, ...) and shows the exact bytes the client sends.
+// A bare HTTP/1.1 server on 127.0.0.1 that answers requests with fixed answers, the n-th
+// request with the n-th answer and every later one with the last, and records each request. It
+// gives the statuses the WebDAV server of these tests never answers with (200 to PROPFIND, 204,
+// 507, redirects, ...) and shows the exact bytes the client sends.
 class CannedHttpServer
 {
 public:
+    struct Answer
+    {
+        int status;
+        QByteArray body = {};
+        QList<std::pair<QByteArray, QByteArray>> headers = {};
+    };
+
     struct Request
     {
         QByteArray method;
@@ -40,17 +53,20 @@ public:
     };
 
     explicit CannedHttpServer(int status, QByteArray body = {})
-        : m_status(status)
-        , m_body(std::move(body))
+        : CannedHttpServer(QList<Answer> {{status, std::move(body)}})
+    { }
+
+    explicit CannedHttpServer(QList<Answer> answers)
+        : m_answers(std::move(answers))
     {
         m_server.listen(QHostAddress::LocalHost, 0);
         QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] { accept(); });
     }
 
+    quint16 port() const { return m_server.serverPort(); }
     QUrl url(const QString &basePath = {}) const
     {
-        return QUrl(
-            QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(basePath));
+        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(basePath));
     }
 
     QList<Request> requests;
@@ -86,22 +102,88 @@ private:
         if (buffer.size() < headerEnd + 4 + length)
             return;
         request.body = buffer.mid(headerEnd + 4, length);
-        requests.append(request);
         m_buffers.remove(socket);
 
-        QByteArray answer = "HTTP/1.1 " + QByteArray::number(m_status) + " Canned\r\n";
-        if (m_status == 401)
+        const Answer &canned = m_answers.at(std::min(requests.size(), m_answers.size() - 1));
+        requests.append(request);
+        QByteArray answer = "HTTP/1.1 " + QByteArray::number(canned.status) + " Canned\r\n";
+        if (canned.status == 401)
             answer += "WWW-Authenticate: Basic realm=\"canned\"\r\n";
-        answer += "Content-Length: " + QByteArray::number(m_body.size()) + "\r\n";
-        answer += "Connection: close\r\n\r\n" + m_body;
+        for (const auto &[name, value] : canned.headers)
+            answer += name + ": " + value + "\r\n";
+        answer += "Content-Length: " + QByteArray::number(canned.body.size()) + "\r\n";
+        answer += "Connection: close\r\n\r\n" + canned.body;
         socket->write(answer);
         socket->disconnectFromHost();
     }
 
     QTcpServer m_server;
-    int m_status;
-    QByteArray m_body;
+    QList<Answer> m_answers;
     QHash<QTcpSocket *, QByteArray> m_buffers;
+};
+
+// A server on 127.0.0.1 that answers the first request with 200 and a body of zeros sent in
+// pieces as fast as the client takes them, then closes the connection. The header may claim a
+// length of its own (or give none: the body then ends with the connection).
+class StreamingHttpServer
+{
+public:
+    StreamingHttpServer(qint64 bodyBytes, std::optional<qint64> claimedLength)
+        : m_bodyBytes(bodyBytes)
+        , m_claimedLength(claimedLength)
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::readyRead, socket,
+                                 [this, socket] { answer(socket); });
+                QObject::connect(socket, &QTcpSocket::bytesWritten, socket,
+                                 [this, socket] { sendMore(socket); });
+            }
+        });
+    }
+
+    QUrl url() const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()));
+    }
+    // The bytes of the body handed to the connection so far.
+    qint64 sent() const { return m_sent; }
+
+private:
+    static constexpr qint64 pieceBytes = 1024 * 1024;
+
+    void answer(QTcpSocket *socket)
+    {
+        m_request += socket->readAll();
+        if (m_answered || !m_request.contains("\r\n\r\n"))
+            return;
+        m_answered = true;
+        QByteArray header = "HTTP/1.1 200 OK\r\nConnection: close\r\n";
+        if (m_claimedLength)
+            header += "Content-Length: " + QByteArray::number(*m_claimedLength) + "\r\n";
+        socket->write(header + "\r\n");
+    }
+
+    void sendMore(QTcpSocket *socket)
+    {
+        if (socket->bytesToWrite() > 0 || socket->state() != QAbstractSocket::ConnectedState)
+            return;
+        if (m_sent >= m_bodyBytes) {
+            socket->disconnectFromHost();
+            return;
+        }
+        const qint64 piece = std::min(pieceBytes, m_bodyBytes - m_sent);
+        m_sent += piece;
+        socket->write(QByteArray(piece, '0'));
+    }
+
+    QTcpServer m_server;
+    qint64 m_bodyBytes;
+    std::optional<qint64> m_claimedLength;
+    QByteArray m_request;
+    bool m_answered = false;
+    qint64 m_sent = 0;
 };
 
 // The base URL rule of the `yandex_webdav_url` setting.
@@ -181,6 +263,55 @@ TEST(WebDavClientAuthorization, BasicOfUtf8LoginColonPassword)
         SCOPED_TRACE(c.login);
         EXPECT_EQ(WebDavClient::basicAuthorization(utf8(c.login), utf8(c.password)),
                   QByteArray(c.header));
+    }
+}
+
+TEST(WebDavClientFailures, NetworkErrorsAreToldInRussianWithQtsTextAsDetail)
+{
+    const QString upload = utf8("Не удалось загрузить бэкап в облако");
+    const struct
+    {
+        QNetworkReply::NetworkError error;
+        const char *detail;
+        const char *message;
+    } cases[] = {
+        {QNetworkReply::ConnectionRefusedError, "Connection refused",
+         ". Сервер отказал в соединении. Проверьте адрес WebDAV-сервера в настройках и повторите "
+         "попытку позже. Подробности: Connection refused"},
+        {QNetworkReply::HostNotFoundError, "Host webdav.yandex.ru not found",
+         ". Сервер не найден. Проверьте подключение к интернету и адрес WebDAV-сервера в "
+         "настройках. Подробности: Host webdav.yandex.ru not found"},
+        {QNetworkReply::RemoteHostClosedError, "Connection closed",
+         ". Соединение с сервером оборвалось. Проверьте подключение к интернету и повторите "
+         "попытку. Подробности: Connection closed"},
+        {QNetworkReply::TimeoutError, "Socket operation timed out",
+         ". Сервер не ответил вовремя. Проверьте подключение к интернету и повторите попытку. "
+         "Подробности: Socket operation timed out"},
+        {QNetworkReply::SslHandshakeFailedError, "The certificate has expired",
+         ". Не удалось установить защищённое соединение с сервером (ошибка TLS). Проверьте дату "
+         "и время на компьютере и адрес WebDAV-сервера. Подробности: The certificate has expired"},
+        {QNetworkReply::TemporaryNetworkFailureError, "Network unreachable",
+         ". Нет подключения к сети. Подключитесь к интернету и повторите попытку. Подробности: "
+         "Network unreachable"},
+        {QNetworkReply::InsecureRedirectError, "Insecure redirect",
+         ". Сервер перенаправил запрос на другой адрес; данные для входа туда не отправлялись. "
+         "Проверьте адрес WebDAV-сервера в настройках. Подробности: Insecure redirect"},
+        {QNetworkReply::UnknownNetworkError, "Unknown error",
+         ". Обмен с сервером прервался из-за сбоя сети. Проверьте подключение к интернету и "
+         "повторите попытку. Подробности: Unknown error"},
+        // No text of Qt's: the sentence alone. A password in Qt's text is cut out.
+        {QNetworkReply::ProxyNotFoundError, "  ",
+         ". Не удалось соединиться через прокси-сервер. Проверьте настройки прокси в системе."},
+        {QNetworkReply::ProtocolFailure, "Bad reply for секрет-42",
+         ". Сервер ответил не по протоколу HTTP. Проверьте адрес WebDAV-сервера в настройках. "
+         "Подробности: Bad reply for ***"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.detail);
+        const CloudTransferError error =
+            transportFailure(upload, c.error, utf8(c.detail), utf8("секрет-42"));
+        EXPECT_EQ(error.message(), upload + utf8(c.message));
+        EXPECT_EQ(error.httpStatus(), 0);
     }
 }
 
@@ -290,6 +421,59 @@ TEST(WebDavClientStatuses, DownloadSucceedsOn200Only)
     }
 }
 
+TEST(WebDavClientStatuses, ARedirectedUploadFailsWithTheRedirectStatus)
+{
+    const QByteArray body = QByteArrayLiteral("{\"students\":[]}");
+    for (const int status : {301, 302, 303, 307, 308}) {
+        SCOPED_TRACE(status);
+        // Were the redirect followed, the repeated request would meet a 200.
+        CannedHttpServer server(
+            {{status, {}, {{"Location", "/moved/kalinor_backup.json"}}}, {200}});
+        const WebDavClient client(server.url());
+        try {
+            waitForTask(client.uploadBackup(QStringLiteral("tutor"), QStringLiteral("pw"), body));
+            ADD_FAILURE() << "reported as stored";
+        } catch (const CloudTransferError &error) {
+            EXPECT_EQ(error.message(),
+                      QStringLiteral("Ошибка загрузки в облако: ") + QString::number(status));
+            EXPECT_EQ(error.httpStatus(), status);
+        }
+        EXPECT_EQ(server.requests.size(), 1);
+        EXPECT_EQ(server.requests.first().method, "PUT");
+    }
+}
+
+TEST(WebDavClientLimits, ADownloadLargerThanABackupIsStopped)
+{
+    const struct
+    {
+        const char *name;
+        qint64 bodyBytes;
+        std::optional<qint64> claimedLength;
+    } cases[] = {
+        // The header announces too much: nothing of the body is needed to refuse it.
+        {"announced length", 64 * 1024, maxBackupBytes + 1},
+        // No length announced: the body is cut off once it passes the limit.
+        {"no length", maxBackupBytes + 64 * 1024 * 1024, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        StreamingHttpServer server(c.bodyBytes, c.claimedLength);
+        const WebDavClient client(server.url());
+        try {
+            waitForTask(client.downloadBackup(QStringLiteral("tutor"), QStringLiteral("pw")));
+            ADD_FAILURE() << "no error";
+        } catch (const CloudTransferError &error) {
+            EXPECT_EQ(error.message(),
+                      utf8("Файл бэкапа в облаке слишком большой: больше 200 МБ. Скачивание "
+                           "остановлено; проверьте файл kalinor_backup.json в облаке."));
+        }
+        if (!c.claimedLength) {
+            EXPECT_LT(server.sent(), c.bodyBytes); // the rest was never asked for
+        }
+    }
+}
+
 // Against a real WebDAV server.
 
 class WebDavClientTest : public ::testing::Test
@@ -367,6 +551,58 @@ TEST_F(WebDavClientTest, RefusedCredentialsFailWithTheStatusAndKeepTheCloudFile)
     EXPECT_EQ(m_server.readFile(QStringLiteral("kalinor_backup.json")), kept);
 }
 
+TEST_F(WebDavClientTest, CredentialsNeverFollowARedirectToAnotherOrigin)
+{
+    const QByteArray kept = QByteArrayLiteral("{\"kept\":true}");
+    m_server.writeFile(QStringLiteral("kalinor_backup.json"), kept);
+    const QByteArray target = m_server.url().toString().toUtf8();
+    const struct
+    {
+        const char *name;
+        QByteArray location;
+        std::function<QCoro::Task<bool>(const WebDavClient &, QString, QString)> succeeds;
+    } operations[] = {
+        {"connection test", target + '/',
+         [](const WebDavClient &c, QString login, QString password) -> QCoro::Task<bool> {
+             co_return co_await c.testConnection(login, password);
+         }},
+        {"upload", target + "/kalinor_backup.json",
+         [](const WebDavClient &c, QString login, QString password) -> QCoro::Task<bool> {
+             co_await c.uploadBackup(login, password, QByteArrayLiteral("{\"moved\":true}"));
+             co_return true;
+         }},
+        {"download", target + "/kalinor_backup.json",
+         [](const WebDavClient &c, QString login, QString password) -> QCoro::Task<bool> {
+             co_await c.downloadBackup(login, password);
+             co_return true;
+         }},
+    };
+    // Another host, or the same host on another port: either is another origin.
+    for (const char *host : {"localhost", "127.0.0.1"}) {
+        for (const auto &operation : operations) {
+            SCOPED_TRACE(std::string(host) + ", " + operation.name);
+            CannedHttpServer redirector({{302, {}, {{"Location", operation.location}}}});
+            const WebDavClient client(
+                QUrl(QStringLiteral("http://%1:%2").arg(utf8(host)).arg(redirector.port())));
+            bool succeeded = false;
+            try {
+                succeeded =
+                    waitForTask(operation.succeeds(client, m_server.user(), m_server.password()));
+            } catch (const CloudTransferError &) { }
+            EXPECT_FALSE(succeeded);
+            ASSERT_EQ(redirector.requests.size(), 1);
+            EXPECT_EQ(redirector.requests.first().headers.value("authorization"),
+                      WebDavClient::basicAuthorization(m_server.user(), m_server.password()));
+        }
+    }
+    EXPECT_EQ(m_server.requestsWithCredentials(), QStringList()) << m_server.log().toStdString();
+    EXPECT_EQ(m_server.readFile(QStringLiteral("kalinor_backup.json")), kept);
+
+    // The log does show a request that reaches the server with credentials.
+    EXPECT_TRUE(waitForTask(m_client.testConnection(m_server.user(), m_server.password())));
+    EXPECT_EQ(m_server.requestsWithCredentials().size(), 1);
+}
+
 TEST(WebDavClientCyrillic, LoginAndPasswordTravelAsUtf8)
 {
     WebDavTestServer server(utf8("Репетитор"), utf8("пароль-приложения"));
@@ -424,7 +660,11 @@ TEST(WebDavClientUnreachable, NoServerIsFalseOrAnErrorWithoutThePassword)
             waitForTask(c.run(client, password));
             ADD_FAILURE() << "no error";
         } catch (const CloudTransferError &error) {
-            EXPECT_TRUE(error.message().startsWith(utf8(c.action))) << error.what();
+            EXPECT_TRUE(error.message().startsWith(
+                utf8(c.action)
+                + utf8(". Сервер отказал в соединении. Проверьте адрес WebDAV-сервера в "
+                       "настройках и повторите попытку позже. Подробности: ")))
+                << error.what();
             EXPECT_FALSE(error.message().contains(password)) << error.what();
             EXPECT_EQ(error.httpStatus(), 0);
         }

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QTcpServer>
@@ -85,6 +86,23 @@ public:
     }
     QStringList files() const { return QDir(dataDir()).entryList(QDir::Files); }
 
+    // The requests that reached the server with an Authorization header, from its log: rclone
+    // logs a request with the right credentials with the client's address ("/path: GET from
+    // 127.0.0.1:PORT", ": 127.0.0.1:PORT: Serving directory") and one with wrong credentials as
+    // "Unauthorized request from USER"; a request without the header leaves no line.
+    QStringList requestsWithCredentials() const
+    {
+        static const QRegularExpression request(
+            QStringLiteral(R"((?<!//)127\.0\.0\.1:\d+|Unauthorized request)"));
+        QStringList requests;
+        const QStringList lines = log().split(QLatin1Char('\n'));
+        for (const QString &line : lines) {
+            if (line.contains(request))
+                requests.append(line);
+        }
+        return requests;
+    }
+
     void stop()
     {
         if (m_process.state() == QProcess::NotRunning)
@@ -109,7 +127,9 @@ private:
                                QStringLiteral("--user"), m_user, QStringLiteral("--pass"),
                                m_password, QStringLiteral("--config"), QStringLiteral("/dev/null"),
                                // Tests change the files behind the server's back: no stale sizes.
-                               QStringLiteral("--dir-cache-time"), QStringLiteral("0s")};
+                               QStringLiteral("--dir-cache-time"), QStringLiteral("0s"),
+                               // Every request with credentials gets a line in the log.
+                               QStringLiteral("--log-level"), QStringLiteral("INFO")};
         if (!m_basePath.isEmpty())
             arguments << QStringLiteral("--baseurl") << m_basePath;
         m_process.setStandardOutputFile(logPath(), QIODevice::Append);
