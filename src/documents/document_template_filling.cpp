@@ -2,6 +2,7 @@
 
 #include "documents/docx_archive.h"
 #include "documents/word_xml.h"
+#include "exchange/export_folders.h"
 
 #include <algorithm>
 

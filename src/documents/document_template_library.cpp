@@ -2,6 +2,7 @@
 
 #include "documents/built_in_document_templates.h"
 #include "documents/docx_archive.h"
+#include "exchange/export_folders.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
 #include "docx_archive.h"
 
-#include "domain/errors.h"
+#include "documents/document_errors.h"
 
 #include <QBuffer>
-#include <QDir>
 #include <QFile>
-#include <QSaveFile>
+
+#include <algorithm>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -16,17 +16,52 @@ namespace {
 
 constexpr const char *fileNameCodec = "UTF-8";
 
-// The bytes of the current entry, or none when it is damaged. QuaZip reports a wrong checksum
-// only when the entry is closed, and only after the whole entry was inflated: a stream that
-// breaks off early is caught by its length.
-std::optional<QByteArray> currentEntryBytes(QuaZip &zip, const QuaZipFileInfo64 &info)
+QString megabytes(qint64 bytes)
 {
+    return QString::number(bytes / (1024 * 1024));
+}
+
+// Refuses an entry of `size` bytes (declared or inflated so far) that passes a limit, the
+// entry's own when it passes that, else the archive's total.
+[[noreturn]] void refuseSize(const QString &name, quint64 size)
+{
+    if (size > quint64(maxZipEntryBytes)) {
+        throw DocumentTemplateException(
+            QStringLiteral("Файл «%1» внутри DOCX после распаковки занимает больше %2 МБ — "
+                           "такой документ программа не открывает. Выберите файл Word поменьше.")
+                .arg(name, megabytes(maxZipEntryBytes)));
+    }
+    throw DocumentTemplateException(
+        QStringLiteral("Содержимое DOCX после распаковки занимает больше %1 МБ — такой документ "
+                       "программа не открывает. Выберите файл Word поменьше.")
+            .arg(megabytes(maxZipTotalBytes)));
+}
+
+// The bytes of the current entry, or none when it is damaged; `unpacked` is what the entries
+// before it took. The size the directory declares is checked before inflating, and the
+// inflated bytes are counted again as they come, so that a directory that understates a size
+// cannot make more than the limit reach memory. QuaZip reports a wrong checksum only when the
+// entry is closed, and only after the whole entry was inflated: a stream that breaks off early
+// is caught by its length.
+std::optional<QByteArray> currentEntryBytes(QuaZip &zip, const QuaZipFileInfo64 &info,
+                                            qint64 unpacked)
+{
+    const qint64 limit = std::min(maxZipEntryBytes, maxZipTotalBytes - unpacked);
+    if (info.uncompressedSize > quint64(limit))
+        refuseSize(info.name, info.uncompressedSize);
     QuaZipFile file(&zip);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    QByteArray data = file.readAll();
+    QByteArray data;
+    char chunk[64 * 1024];
+    qint64 read = 0;
+    while ((read = file.read(chunk, sizeof chunk)) > 0) {
+        if (data.size() + read > limit)
+            refuseSize(info.name, quint64(data.size() + read));
+        data.append(chunk, read);
+    }
     file.close();
-    if (file.getZipError() != UNZ_OK || quint64(data.size()) != info.uncompressedSize)
+    if (read < 0 || file.getZipError() != UNZ_OK || quint64(data.size()) != info.uncompressedSize)
         return std::nullopt;
     return data;
 }
@@ -41,7 +76,14 @@ std::optional<QList<ZipEntry>> readZipArchive(const QByteArray &bytes)
     zip.setFileNameCodec(fileNameCodec);
     if (!zip.open(QuaZip::mdUnzip))
         return std::nullopt;
+    if (zip.getEntriesCount() > maxZipEntries) {
+        throw DocumentTemplateException(
+            QStringLiteral("В DOCX больше %1 файлов — это не документ Word. Выберите исправный "
+                           "файл Word.")
+                .arg(maxZipEntries));
+    }
     QList<ZipEntry> entries;
+    qint64 unpacked = 0;
     bool readable = true;
     for (bool more = zip.goToFirstFile(); more && readable; more = zip.goToNextFile()) {
         QuaZipFileInfo64 info;
@@ -55,11 +97,13 @@ std::optional<QList<ZipEntry>> readZipArchive(const QByteArray &bytes)
         entry.modified = info.dateTime;
         entry.externalAttributes = info.externalAttr;
         if (!entry.isDirectory) {
-            std::optional<QByteArray> data = currentEntryBytes(zip, info);
-            if (!data)
+            std::optional<QByteArray> data = currentEntryBytes(zip, info, unpacked);
+            if (!data) {
                 readable = false;
-            else
+            } else {
+                unpacked += data->size();
                 entry.data = std::move(*data);
+            }
         }
         entries.append(std::move(entry));
     }
@@ -122,17 +166,6 @@ std::optional<QByteArray> readFileBytes(const QString &path)
     if (file.error() != QFileDevice::NoError)
         return std::nullopt;
     return data;
-}
-
-void writeFileAtomically(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    const bool written =
-        file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-    if (!written) {
-        throw Error(QStringLiteral("Не удалось записать файл %1: %2")
-                        .arg(QDir::toNativeSeparators(path), file.errorString()));
-    }
 }
 
 } // namespace kalinor

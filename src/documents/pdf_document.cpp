@@ -1,7 +1,7 @@
 #include "pdf_document.h"
 
-#include "documents/docx_archive.h"
 #include "domain/errors.h"
+#include "exchange/export_folders.h"
 
 #include <QBuffer>
 #include <QFontDatabase>
