@@ -112,11 +112,20 @@ TEST_F(ExchangeControllerTest, RestoreTakesOnlyTheDocumentSettingsFromABackup)
 {
     WebDavTestServer server(QStringLiteral("tutor"), QStringLiteral("app-password"));
     ASSERT_TRUE(server.isRunning()) << server.log().toStdString();
-    controller->updateAppSettings({{QStringLiteral("yandex_webdav_url"), server.url().toString()},
-                                   {QStringLiteral("yandex_username"), server.user()},
-                                   {QStringLiteral("yandex_sync_enabled"), QStringLiteral("true")},
-                                   {QStringLiteral("theme_mode"), QStringLiteral("dark")},
-                                   {QStringLiteral("tutor_inn"), QStringLiteral("770000000001")}});
+    // The settings before each restore: the cloud connection, the look, the tutor's details, and
+    // the document settings in another state than in the backup.
+    const QList<std::pair<QString, std::optional<QString>>> current {
+        {QStringLiteral("yandex_webdav_url"), server.url().toString()},
+        {QStringLiteral("yandex_username"), server.user()},
+        {QStringLiteral("yandex_sync_enabled"), QStringLiteral("true")},
+        {QStringLiteral("yandex_user_name"), std::nullopt},
+        {QStringLiteral("yandex_password"), std::nullopt},
+        {QStringLiteral("theme_mode"), QStringLiteral("dark")},
+        {QStringLiteral("tutor_inn"), QStringLiteral("770000000001")},
+        {QStringLiteral("backup_last_created_at"), std::nullopt},
+        {QStringLiteral("document_template_metadata_v1"), std::nullopt},
+        {QStringLiteral("document_default_template_path"), std::nullopt},
+        {QStringLiteral("document_contract_template"), utf8("Текущий договор")}};
     secrets->entries.insert(QString(cloudPasswordSecretKey), server.password());
 
     // A backup of the current data whose document settings also hold keys of other settings.
@@ -158,10 +167,7 @@ TEST_F(ExchangeControllerTest, RestoreTakesOnlyTheDocumentSettingsFromABackup)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.source);
-        controller->updateAppSettings(
-            {{QStringLiteral("document_template_metadata_v1"), std::nullopt},
-             {QStringLiteral("document_default_template_path"), std::nullopt},
-             {QStringLiteral("document_contract_template"), utf8("Текущий договор")}});
+        controller->updateAppSettings(current);
         const QString before = otherSettings();
 
         run(c.restore());
