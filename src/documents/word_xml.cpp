@@ -38,6 +38,31 @@ void collectText(const pugi::xml_node &element, const char *except, QByteArray &
     }
 }
 
+// The text as XML 1.0 may hold it. Vertical tab and form feed (what Word puts on the clipboard
+// for a manual line break and a page break) become line feeds, the way every other line break
+// of a filled value is written; the other characters XML forbids are dropped: controls other
+// than tab, line feed and carriage return, unpaired surrogates, U+FFFE and U+FFFF.
+QString xmlText(const QString &text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            result += c;
+            result += text[++i];
+            continue;
+        }
+        const char16_t code = c.unicode();
+        if (code == u'\v' || code == u'\f')
+            result += QLatin1Char('\n');
+        else if ((code >= 0x20 || code == u'\t' || code == u'\n' || code == u'\r')
+                 && !c.isSurrogate() && code != 0xFFFE && code != 0xFFFF)
+            result += c;
+    }
+    return result;
+}
+
 // Removes everything inside the element. pugixml frees a removed node's subtree recursively,
 // so the content goes from the leaves up, one childless node at a time.
 void removeContent(pugi::xml_node &element)
@@ -123,8 +148,9 @@ QString textContent(const pugi::xml_node &element, const char *except)
 void setTextContent(pugi::xml_node &element, const QString &text)
 {
     removeContent(element);
-    if (!text.isEmpty())
-        element.append_child(pugi::node_pcdata).set_value(text.toUtf8().constData());
+    const QString written = xmlText(text);
+    if (!written.isEmpty())
+        element.append_child(pugi::node_pcdata).set_value(written.toUtf8().constData());
 }
 
 std::vector<pugi::xml_node> textElements(const pugi::xml_node &root)

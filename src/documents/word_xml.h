@@ -38,7 +38,9 @@ pugi::xml_node firstDescendant(const pugi::xml_node &root, const char *name);
 // elements of that local name.
 QString textContent(const pugi::xml_node &element, const char *except = nullptr);
 
-// Replaces everything inside the element by one text node (none for an empty text).
+// Replaces everything inside the element by one text node (none for an empty text). The text is
+// written as XML 1.0 allows: vertical tabs and form feeds as line feeds, other characters XML
+// forbids left out.
 void setTextContent(pugi::xml_node &element, const QString &text);
 
 // The text elements (t) below `root`, in document order. A text element inside another one is

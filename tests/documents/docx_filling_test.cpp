@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <pugixml.hpp>
 
@@ -250,6 +251,29 @@ TEST_F(DocxFillingTest, BrokenFilesAreRefusedWithTheirMessages)
             [&] { service.buildDocxFromTemplate(request(c.path)); }, c.message);
     }
     EXPECT_FALSE(QFile::exists(dir.filePath(u("out.docx"))));
+}
+
+TEST_F(DocxFillingTest, CharactersXmlForbidsAreMappedOrDropped)
+{
+    // Word copies a manual line break as a vertical tab and a page break as a form feed; they
+    // become line feeds. The other characters XML 1.0 forbids are dropped, so that Word can open
+    // the file; a pair of surrogates (an emoji) stays.
+    const QString templatePath =
+        templateWithBody("<w:p><w:r><w:t xml:space=\"preserve\">{tutor_address}</w:t></w:r></w:p>");
+    DocxGenerationRequest r = request(templatePath);
+    r.profile.tutorAddress = u("г. Москва\vул. Ленина,\x01\x08\x0e\x1f д. 1\f") + QChar(0xD800)
+        + u("кв. ") + QChar(0xDC00) + QChar(0xFFFE) + QChar(0xFFFF) + u("2 \U0001F3E0\tвход");
+
+    const QByteArray xml = mainPart(service.buildDocxFromTemplate(r));
+
+    QXmlStreamReader reader(xml);
+    QString text;
+    while (reader.readNext() != QXmlStreamReader::EndDocument && !reader.hasError()) {
+        if (reader.isStartElement() && reader.name() == QLatin1StringView("t"))
+            text += reader.readElementText();
+    }
+    EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+    EXPECT_EQ(text, u("г. Москва\nул. Ленина, д. 1\nкв. 2 \U0001F3E0\tвход"));
 }
 
 TEST_F(DocxFillingTest, DeeplyNestedTextIsCheckedFilledAndPreviewed)
