@@ -31,6 +31,8 @@ constexpr qreal units(qreal points)
 
 constexpr qreal tablePadding = 6;
 constexpr qreal thinLine = 0.5;
+// The least space between the two parts of a split line that share one line.
+constexpr qreal splitLineGap = 12;
 
 QFont pdfFont(qreal size, bool bold)
 {
@@ -59,11 +61,13 @@ QSizeF a4Points()
 class TextBlock
 {
 public:
-    TextBlock(const QString &text, const PdfTextStyle &style, qreal width, QPaintDevice *device)
+    // Lines that do not fit break between words, a word wider than `width` anywhere inside it.
+    TextBlock(const QString &text, const PdfTextStyle &style, qreal width, QPaintDevice *device,
+              Qt::Alignment alignment = Qt::AlignLeft)
         : m_layout(paragraphText(text), pdfFont(style.size, style.bold), device)
         , m_color(style.color)
     {
-        QTextOption option(style.centred ? Qt::AlignHCenter : Qt::AlignLeft);
+        QTextOption option(style.centred ? Qt::AlignHCenter : alignment);
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         option.setUseDesignMetrics(true);
         m_layout.setTextOption(option);
@@ -75,19 +79,28 @@ public:
             y += line.height();
         }
         m_layout.endLayout();
-        m_height = y;
     }
 
-    qreal height() const { return m_height; }
     int lineCount() const { return m_layout.lineCount(); }
     qreal lineTop(int index) const { return m_layout.lineAt(index).y(); }
     qreal lineHeight(int index) const { return m_layout.lineAt(index).height(); }
-
-    // Draws lines [first, last) with the top of line `first` at `top`.
-    void draw(QPainter &painter, QPointF topLeft, int first = 0, int last = -1) const
+    // The height of lines [first, last).
+    qreal linesHeight(int first, int last) const
     {
-        if (last < 0)
-            last = lineCount();
+        return first < last ? lineTop(last - 1) + lineHeight(last - 1) - lineTop(first) : 0;
+    }
+    // The width of the widest line without its trailing spaces.
+    qreal naturalWidth() const
+    {
+        qreal widest = 0;
+        for (int index = 0; index < lineCount(); ++index)
+            widest = std::max(widest, m_layout.lineAt(index).naturalTextWidth());
+        return widest;
+    }
+
+    // Draws lines [first, last) with the top of line `first` at `topLeft`.
+    void draw(QPainter &painter, QPointF topLeft, int first, int last) const
+    {
         painter.setPen(m_color);
         const QPointF origin = topLeft - QPointF(0, first < lineCount() ? lineTop(first) : 0);
         for (int index = first; index < last; ++index)
@@ -97,7 +110,6 @@ public:
 private:
     QTextLayout m_layout;
     QColor m_color;
-    qreal m_height = 0;
 };
 
 // Places content from top to bottom over pages: `ensure` starts a new page when the next piece
@@ -114,6 +126,8 @@ public:
     qreal y() const { return m_y; }
     bool atPageTop() const { return m_y == 0; }
     qreal pageHeight() const { return m_pageHeight; }
+    // What is left of the current page.
+    qreal room() const { return m_pageHeight - m_y; }
     void advance(qreal height) { m_y += height; }
 
     // Space above the next piece; none at the top of a page.
@@ -123,15 +137,12 @@ public:
             m_y = std::min(m_y + height, m_pageHeight);
     }
 
-    // Makes room for `height`, on a new page when the current one has less left (a piece
-    // taller than a page goes on a fresh page and runs over its end).
-    // Returns whether a new page was started.
-    bool ensure(qreal height)
+    // Makes room for `height`, on a new page when the current one has less left; a piece
+    // taller than a page starts on a new page and must break itself where the page ends.
+    void ensure(qreal height)
     {
-        if (atPageTop() || m_y + height <= m_pageHeight)
-            return false;
-        newPage();
-        return true;
+        if (!atPageTop() && m_y + height > m_pageHeight)
+            newPage();
     }
 
     void newPage()
@@ -307,7 +318,123 @@ void drawParagraph(PageFlow &flow, const TextBlock &block)
     }
 }
 
-// A table breaks between its rows; its header row heads every page it runs over.
+// Cells side by side: a table row, or borderless columns of text.
+struct Row
+{
+    struct Cell
+    {
+        qreal x = 0; // units from the left margin
+        qreal width = 0;
+        std::unique_ptr<TextBlock> text;
+    };
+
+    std::vector<Cell> cells;
+    qreal padding = 0; // units around the text of every cell
+    bool bordered = false;
+    QColor fill; // none when invalid
+
+    // The first line of each cell not drawn yet.
+    using Position = std::vector<int>;
+
+    Position start() const { return Position(cells.size(), 0); }
+
+    Position end() const
+    {
+        Position position;
+        for (const Cell &cell : cells)
+            position.push_back(cell.text->lineCount());
+        return position;
+    }
+
+    // Each cell's lines from `from` on that fit in `room` with the padding.
+    Position fitting(const Position &from, qreal room) const
+    {
+        Position to = from;
+        for (size_t column = 0; column < cells.size(); ++column) {
+            const TextBlock &text = *cells[column].text;
+            while (to[column] < text.lineCount()
+                   && text.linesHeight(from[column], to[column] + 1) + 2 * padding <= room)
+                ++to[column];
+        }
+        return to;
+    }
+
+    qreal height(const Position &from, const Position &to) const
+    {
+        qreal tallest = 0;
+        for (size_t column = 0; column < cells.size(); ++column)
+            tallest = std::max(tallest, cells[column].text->linesHeight(from[column], to[column]));
+        return tallest + 2 * padding;
+    }
+
+    // Draws the lines [from, to) of every cell in boxes of one height at the flow's position.
+    void draw(PageFlow &flow, const Position &from, const Position &to) const
+    {
+        QPainter &painter = flow.painter();
+        const qreal boxHeight = height(from, to);
+        for (size_t column = 0; column < cells.size(); ++column) {
+            const Cell &cell = cells[column];
+            const QRectF box(cell.x, flow.y(), cell.width, boxHeight);
+            if (fill.isValid())
+                painter.fillRect(box, fill);
+            cell.text->draw(painter, box.topLeft() + QPointF(padding, padding), from[column],
+                            to[column]);
+            if (bordered) {
+                painter.setPen(QPen(Qt::black, units(thinLine)));
+                painter.setBrush(Qt::NoBrush);
+                painter.drawRect(box);
+            }
+        }
+        flow.advance(boxHeight);
+    }
+};
+
+// Draws a row, broken between lines where a page ends: every page it runs over gets a part of
+// it in boxes of their own. `header`, when given, heads every page the row starts or goes on
+// on, and never stands alone at the foot of a page; `headerOnPage` says whether the current page
+// has it already.
+void drawRow(PageFlow &flow, const Row &row, const Row *header, bool &headerOnPage)
+{
+    const Row::Position end = row.end();
+    Row::Position from = row.start();
+    bool started = false;
+    while (!started || from != end) {
+        const qreal headerHeight =
+            header && !headerOnPage ? header->height(header->start(), header->end()) : 0;
+        const qreal room = flow.room() - headerHeight;
+        Row::Position to = row.fitting(from, room);
+        const bool fits = to != from || (from == end && 2 * row.padding <= room);
+        if (!fits && !flow.atPageTop()) {
+            flow.newPage();
+            headerOnPage = false;
+            continue;
+        }
+        if (!fits) {
+            // Not one line fits on an empty page: draw one of each cell all the same.
+            for (size_t column = 0; column < to.size(); ++column)
+                to[column] = std::min(to[column] + 1, end[column]);
+        }
+        if (header && !headerOnPage) {
+            header->draw(flow, header->start(), header->end());
+            headerOnPage = true;
+        }
+        row.draw(flow, from, to);
+        from = to;
+        started = true;
+        if (from != end) {
+            flow.newPage();
+            headerOnPage = false;
+        }
+    }
+}
+
+void drawRow(PageFlow &flow, const Row &row)
+{
+    bool headerOnPage = false;
+    drawRow(flow, row, nullptr, headerOnPage);
+}
+
+// A bordered table; its header row heads every page it runs over.
 void drawTable(PageFlow &flow, const PdfTable &table, qreal width, QPaintDevice *device)
 {
     const bool hasHeader =
@@ -315,39 +442,24 @@ void drawTable(PageFlow &flow, const PdfTable &table, qreal width, QPaintDevice 
                     [](const PdfColumn &column) { return !column.title.isEmpty(); });
     const QList<qreal> widths = columnWidths(table.columns, tablePadding, width);
     const qreal padding = units(tablePadding);
-    QPainter &painter = flow.painter();
-    const QPen border(Qt::black, units(thinLine));
-    const QColor headerFill = QColor::fromRgbF(0.933f, 0.933f, 0.933f);
 
-    struct Row
-    {
-        std::vector<std::unique_ptr<TextBlock>> cells;
-        qreal height = 0;
-    };
     const auto layRow = [&](const QStringList &texts, bool header) {
         Row row;
+        row.padding = padding;
+        row.bordered = true;
+        if (header)
+            row.fill = QColor::fromRgbF(0.933f, 0.933f, 0.933f);
+        qreal x = 0;
         for (int column = 0; column < widths.size(); ++column) {
             const bool bold = header || (table.labelColumn && column == 0);
-            row.cells.push_back(std::make_unique<TextBlock>(
-                texts.value(column), PdfTextStyle {pdfstyle::tableTextSize, bold},
-                std::max<qreal>(widths[column] - 2 * padding, 1), device));
-            row.height = std::max(row.height, row.cells.back()->height() + 2 * padding);
+            row.cells.push_back(
+                {x, widths[column],
+                 std::make_unique<TextBlock>(
+                     texts.value(column), PdfTextStyle {pdfstyle::tableTextSize, bold},
+                     std::max<qreal>(widths[column] - 2 * padding, 1), device)});
+            x += widths[column];
         }
         return row;
-    };
-    const auto drawRow = [&](const Row &row, bool header) {
-        qreal x = 0;
-        for (size_t column = 0; column < row.cells.size(); ++column) {
-            const QRectF cell(x, flow.y(), widths[int(column)], row.height);
-            if (header)
-                painter.fillRect(cell, headerFill);
-            row.cells[column]->draw(painter, cell.topLeft() + QPointF(padding, padding));
-            painter.setPen(border);
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRect(cell);
-            x += widths[int(column)];
-        }
-        flow.advance(row.height);
     };
 
     QStringList titles;
@@ -355,22 +467,58 @@ void drawTable(PageFlow &flow, const PdfTable &table, qreal width, QPaintDevice 
         titles.append(column.title);
     const Row header = hasHeader ? layRow(titles, true) : Row();
     if (hasHeader && table.rows.isEmpty()) {
-        flow.ensure(header.height);
-        drawRow(header, true);
+        drawRow(flow, header);
         return;
     }
     bool headerOnPage = false;
-    for (const QStringList &texts : table.rows) {
-        const Row row = layRow(texts, false);
-        // The header never stands alone at the foot of a page.
-        if (flow.ensure((hasHeader && !headerOnPage ? header.height : 0) + row.height))
-            headerOnPage = false;
-        if (hasHeader && !headerOnPage) {
-            drawRow(header, true);
-            headerOnPage = true;
-        }
-        drawRow(row, false);
+    for (const QStringList &texts : table.rows)
+        drawRow(flow, layRow(texts, false), hasHeader ? &header : nullptr, headerOnPage);
+}
+
+// The left part at the left edge and the right part ending at the right edge of one line; when
+// they do not fit on one line together, the left part and below it the right part, each
+// breaking over lines and pages as a paragraph does.
+void drawSplitLine(PageFlow &flow, const QString &left, const QString &right, PdfTextStyle style,
+                   qreal width, QPaintDevice *device)
+{
+    style.centred = false;
+    Row row;
+    row.cells.push_back({0, width, std::make_unique<TextBlock>(left, style, width, device)});
+    row.cells.push_back(
+        {0, width, std::make_unique<TextBlock>(right, style, width, device, Qt::AlignRight)});
+    const TextBlock &leftText = *row.cells[0].text;
+    const TextBlock &rightText = *row.cells[1].text;
+    if (leftText.lineCount() <= 1 && rightText.lineCount() <= 1
+        && leftText.naturalWidth() + units(splitLineGap) + rightText.naturalWidth() <= width) {
+        drawRow(flow, row);
+        return;
     }
+    drawParagraph(flow, leftText);
+    drawParagraph(flow, rightText);
+}
+
+// Two equal borderless columns `gap` apart: a title in each, and `spaceBetween` below the
+// titles a line in each. Kept on one page when it fits on one.
+void drawSignatureColumns(PageFlow &flow, const std::pair<QString, QString> &left,
+                          const std::pair<QString, QString> &right, qreal gap, qreal spaceBetween,
+                          const PdfTextStyle &style, qreal width, QPaintDevice *device)
+{
+    const qreal columnWidth = (width - gap) / 2;
+    const auto columns = [&](const QString &leftText, const QString &rightText) {
+        Row row;
+        row.cells.push_back(
+            {0, columnWidth, std::make_unique<TextBlock>(leftText, style, columnWidth, device)});
+        row.cells.push_back({columnWidth + gap, columnWidth,
+                             std::make_unique<TextBlock>(rightText, style, columnWidth, device)});
+        return row;
+    };
+    const Row titles = columns(left.first, right.first);
+    const Row lines = columns(left.second, right.second);
+    flow.ensure(titles.height(titles.start(), titles.end()) + spaceBetween
+                + lines.height(lines.start(), lines.end()));
+    drawRow(flow, titles);
+    flow.space(spaceBetween);
+    drawRow(flow, lines);
 }
 
 } // namespace
@@ -401,48 +549,17 @@ QByteArray PdfDocument::toPdf(const QString &title) const
             case Element::Kind::paragraph:
                 drawParagraph(flow, TextBlock(element.text, element.style, width, &writer));
                 break;
-            case Element::Kind::splitLine: {
-                // The left part at the left edge, the right part ending at the right edge.
-                PdfTextStyle style = element.style;
-                style.centred = false;
-                const TextBlock left(element.text, style, width, &writer);
-                const qreal rightWidth = QFontMetricsF(pdfFont(style.size, style.bold), &writer)
-                                             .horizontalAdvance(paragraphText(element.right));
-                const TextBlock right(element.right, style, rightWidth + 1, &writer);
-                const qreal height = std::max(left.height(), right.height());
-                flow.ensure(height);
-                left.draw(painter, QPointF(0, flow.y()));
-                right.draw(painter, QPointF(std::max<qreal>(width - rightWidth, 0), flow.y()));
-                flow.advance(height);
+            case Element::Kind::splitLine:
+                drawSplitLine(flow, element.text, element.right, element.style, width, &writer);
                 break;
-            }
             case Element::Kind::table:
                 drawTable(flow, element.table, width, &writer);
                 break;
-            case Element::Kind::signatures: {
-                // Two equal columns `gap` apart: a title, then the line `spaceBetween` below.
-                const qreal columnWidth = (width - units(element.gap)) / 2;
-                const qreal between = units(element.spaceBetween);
-                const auto column = [&](const std::pair<QString, QString> &lines) {
-                    return std::make_pair(std::make_unique<TextBlock>(lines.first, element.style,
-                                                                      columnWidth, &writer),
-                                          std::make_unique<TextBlock>(lines.second, element.style,
-                                                                      columnWidth, &writer));
-                };
-                const auto left = column(element.leftColumn);
-                const auto right = column(element.rightColumn);
-                const qreal height = std::max(left.first->height(), right.first->height()) + between
-                    + std::max(left.second->height(), right.second->height());
-                flow.ensure(height);
-                const qreal top = flow.y();
-                const qreal rightX = columnWidth + units(element.gap);
-                left.first->draw(painter, QPointF(0, top));
-                left.second->draw(painter, QPointF(0, top + left.first->height() + between));
-                right.first->draw(painter, QPointF(rightX, top));
-                right.second->draw(painter, QPointF(rightX, top + right.first->height() + between));
-                flow.advance(height);
+            case Element::Kind::signatures:
+                drawSignatureColumns(flow, element.leftColumn, element.rightColumn,
+                                     units(element.gap), units(element.spaceBetween), element.style,
+                                     width, &writer);
                 break;
-            }
             }
         }
         painter.end();

@@ -28,9 +28,10 @@ struct PdfColumn
     qreal weight = 1; // for a flexible column
 };
 
-// A bordered table: every cell padded 6 points, thin lines on all sides, text size 10. With
-// titled columns the first row is the header, bold on light grey, and it repeats on every page
-// the table continues on.
+// A bordered table: every cell padded 6 points, thin lines on all sides, text size 10; a text
+// wider than its cell wraps, a word wider than the cell anywhere inside it. With titled columns
+// the first row is the header, bold on light grey, and it repeats on every page the table
+// continues on.
 struct PdfTable
 {
     QList<PdfColumn> columns;
@@ -39,9 +40,11 @@ struct PdfTable
 };
 
 // An A4 portrait document built from top to bottom and laid out over as many pages as its
-// content needs (paragraphs break between lines, tables between rows), in Roboto Regular and Bold
-// taken from the program's own resources (so the text, Cyrillic and "₽" included, is embedded and
-// extracts). Lengths are points.
+// content needs: paragraphs break between lines, and so does a table row that does not fit in
+// what is left of a page (each page gets a part of it in cells of their own). Nothing is cut off
+// or drawn outside the margins. In Roboto Regular and Bold taken from the program's own
+// resources (so the text, Cyrillic and "₽" included, is embedded and extracts). Lengths are
+// points.
 class PdfDocument
 {
 public:
@@ -55,7 +58,8 @@ public:
     void addSpace(qreal points);
     // One paragraph. A line feed inside the text breaks the line inside the paragraph.
     void addParagraph(const QString &text, const PdfTextStyle &style = {});
-    // One line with `left` at the left edge and `right` ending at the right edge.
+    // One line with `left` at the left edge and `right` ending at the right edge; when they do
+    // not fit on one line together, `left` and below it `right`, each wrapping.
     void addSplitLine(const QString &left, const QString &right, const PdfTextStyle &style = {});
     void addTable(const PdfTable &table);
     // Two equal borderless columns `gap` apart; in each, a title and, `spaceBetween` below it,

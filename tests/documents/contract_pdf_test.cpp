@@ -184,6 +184,41 @@ TEST_F(ContractPdfTest, CustomerIsTheContractParty)
         << text.join(u("\n")).toStdString();
 }
 
+TEST_F(ContractPdfTest, LongTextsRunOverPagesWithEveryWordInside)
+{
+    constexpr qreal contractMargin = 36;
+    constexpr int count = 3000;
+    const struct
+    {
+        const char *where;
+        const char *prefix;
+        void (*lengthen)(Student &, TutorProfile &, QString &text, const QString &words);
+    } cases[] = {
+        {"a paragraph of the contract text", "абзац",
+         [](Student &, TutorProfile &, QString &text, const QString &words) {
+             text = words;
+         }},
+        {"a cell of the contacts table", "реквизит",
+         [](Student &, TutorProfile &profile, QString &, const QString &words) {
+             profile.tutorPaymentDetails = words;
+         }},
+        {"the right part of the date line", "предмет",
+         [](Student &student, TutorProfile &, QString &, const QString &words) {
+             student.subject = words;
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.where);
+        Student student = fixtureStudent();
+        TutorProfile profile = fixtureProfile();
+        QString text = u("Текст договора.");
+        c.lengthen(student, profile, text, numberedWords(u(c.prefix), count));
+        const QString path = build(text, student, profile);
+        EXPECT_GE(pdfPageCount(path), 2);
+        expectEveryWordInsideMargins(path, u(c.prefix), count, contractMargin);
+    }
+}
+
 TEST_F(ContractPdfTest, WritesTheDefaultFileInTheDocumentsFolder)
 {
     Student student = fixtureStudent();

@@ -6,6 +6,7 @@
 #include "support/printers.h"
 
 #include "documents/finance_report.h"
+#include "documents/report_layout.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -256,6 +257,23 @@ TEST_F(FinanceReportTest, LongPaymentsTableContinuesOnFollowingPages)
     const QString secondPage = text.section(QLatin1Char('\f'), 1, 1);
     EXPECT_TRUE(squeezedLines(secondPage).value(0).startsWith(u("Дата Ученик Назначение")))
         << secondPage.left(200).toStdString();
+}
+
+TEST_F(FinanceReportTest, LongExpenseCommentRunsOverPagesWithEveryWordInside)
+{
+    TutorWorkspace::Data data;
+    Expense expense;
+    expense.id = u("e-1");
+    expense.amount = 700;
+    expense.spentAt = at(3, 10, 12);
+    expense.category = u("Учебники");
+    expense.comment = numberedWords(u("расход"), 3000);
+    data.expenses = {expense};
+
+    const QString path = build(march, TutorWorkspace(data));
+
+    EXPECT_GE(pdfPageCount(path), 2);
+    expectEveryWordInsideMargins(path, u("расход"), 3000, report::pageMargin);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,77 @@ QString pdfText(const QString &path)
     return runTool(QStringLiteral("pdftotext"),
                    {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"),
                     path, QStringLiteral("-")});
+}
+
+QList<PdfPage> pdfPages(const QString &path)
+{
+    const QString html = runTool(QStringLiteral("pdftotext"),
+                                 {QStringLiteral("-bbox"), QStringLiteral("-enc"),
+                                  QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    QList<PdfPage> pages;
+    QXmlStreamReader reader(html);
+    const auto number = [&](const char *name) {
+        return reader.attributes().value(QLatin1StringView(name)).toDouble();
+    };
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.name() == QLatin1StringView("page")) {
+            pages.append({QSizeF(number("width"), number("height")), {}});
+        } else if (reader.name() == QLatin1StringView("word") && !pages.isEmpty()) {
+            const QRectF box(QPointF(number("xMin"), number("yMin")),
+                             QPointF(number("xMax"), number("yMax")));
+            pages.last().words.append({reader.readElementText(), box});
+        }
+    }
+    EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+    return pages;
+}
+
+QString numberedWords(const QString &prefix, int count)
+{
+    QStringList words;
+    for (int number = 1; number <= count; ++number)
+        words.append(prefix + QString::number(number));
+    return words.join(QLatin1Char(' '));
+}
+
+void expectEveryWordInsideMargins(const QString &path, const QString &prefix, int count,
+                                  qreal margin)
+{
+    // Glyph boxes reach a little past the lines a layout gives the text.
+    constexpr qreal slack = 2;
+    const QRegularExpression numbered(QStringLiteral("^") + QRegularExpression::escape(prefix)
+                                      + QStringLiteral("\\d+$"));
+    QStringList found;
+    QStringList outside;
+    const QList<PdfPage> pages = pdfPages(path);
+    for (qsizetype page = 0; page < pages.size(); ++page) {
+        const QRectF inside =
+            QRectF(QPointF(0, 0), pages[page].size)
+                .adjusted(margin - slack, margin - slack, slack - margin, slack - margin);
+        for (const PdfWord &word : pages[page].words) {
+            if (!inside.contains(word.box)) {
+                outside.append(QStringLiteral("%1 on page %2 at (%3, %4)–(%5, %6)")
+                                   .arg(word.text)
+                                   .arg(page + 1)
+                                   .arg(word.box.left())
+                                   .arg(word.box.top())
+                                   .arg(word.box.right())
+                                   .arg(word.box.bottom()));
+            }
+            if (numbered.match(word.text).hasMatch())
+                found.append(word.text);
+        }
+    }
+    EXPECT_TRUE(outside.isEmpty()) << outside.size() << " words outside the margins, the first "
+                                   << outside.value(0).toStdString();
+    EXPECT_EQ(found.size(), count);
+    EXPECT_EQ(found.value(found.size() - 1), prefix + QString::number(count));
+    qsizetype inOrder = 0;
+    while (inOrder < found.size() && found[inOrder] == prefix + QString::number(inOrder + 1))
+        ++inOrder;
+    EXPECT_EQ(inOrder, found.size()) << "out of order: " << found.value(inOrder).toStdString();
 }
 
 QStringList pdfFonts(const QString &path)

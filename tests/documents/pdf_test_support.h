@@ -1,9 +1,38 @@
 #pragma once
 
+#include <QList>
+#include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
 namespace kalinor::test {
+
+// One word of a PDF page as `pdftotext -bbox` finds it, its box in points from the page's top
+// left corner.
+struct PdfWord
+{
+    QString text;
+    QRectF box;
+};
+
+struct PdfPage
+{
+    QSizeF size; // points
+    QList<PdfWord> words;
+};
+
+// The pages of a PDF with their words in reading order. pdftotext leaves out what is drawn
+// outside a page. Fails the test when the tool does not run or its output does not read.
+QList<PdfPage> pdfPages(const QString &path);
+
+// A text of `count` words numbered from one: "prefix1 prefix2 prefix3 …".
+QString numberedWords(const QString &prefix, int count);
+
+// Expects the PDF to hold every word of numberedWords(prefix, count) once, in order, and every
+// word on every page to lie inside the page's margins (`margin` points on each side).
+void expectEveryWordInsideMargins(const QString &path, const QString &prefix, int count,
+                                  qreal margin);
 
 // The text of a PDF as `pdftotext -layout` extracts it; pages are separated by form feeds.
 // Fails the test when the tool does not run or rejects the file.

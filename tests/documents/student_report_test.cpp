@@ -5,6 +5,7 @@
 #include "pdf_test_support.h"
 #include "support/printers.h"
 
+#include "documents/report_layout.h"
 #include "documents/student_report.h"
 
 #include <QDir>
@@ -157,6 +158,38 @@ TEST_F(StudentReportTest, MonthWithoutRecordsShowsEmptySectionsAndTheBalance)
           "Текущий баланс -500 ₽", "За период занятий нет.",
           "За период домашних заданий нет.", "За период оплат нет."})
         EXPECT_TRUE(hasLine(text, u(line))) << line << "\n" << text.join(u("\n")).toStdString();
+}
+
+TEST_F(StudentReportTest, LongHomeworkRunsOverPagesWithEveryWordInside)
+{
+    TutorWorkspace::Data data;
+    data.students = {fixtureStudent()};
+    Homework homework;
+    homework.id = u("h-1");
+    homework.studentId = u("st-1");
+    homework.text = numberedWords(u("задание"), 5000);
+    homework.dueDate = QDate(2026, 3, 17);
+    data.homeworks = {homework};
+
+    const QString path = build(QDate(2026, 3, 1), TutorWorkspace(data));
+
+    expectEveryWordInsideMargins(path, u("задание"), 5000, report::pageMargin);
+    // The row goes on over the following pages, each headed by the table's header row: the
+    // topmost line of every page after the first is the header.
+    const QList<PdfPage> pages = pdfPages(path);
+    ASSERT_GE(pages.size(), 3);
+    for (qsizetype page = 1; page < pages.size(); ++page) {
+        qreal top = pages[page].size.height();
+        for (const PdfWord &word : pages[page].words)
+            top = std::min(top, word.box.top());
+        QStringList topLine;
+        for (const PdfWord &word : pages[page].words) {
+            if (word.box.top() < top + 1)
+                topLine.append(word.text);
+        }
+        EXPECT_EQ(topLine, QStringList({u("Срок"), u("Задание"), u("Статус")}))
+            << "page " << page + 1;
+    }
 }
 
 TEST_F(StudentReportTest, MonthIsNamedInLowerCase)
