@@ -10,6 +10,7 @@
 #include "store/workspace_controller.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QStringList>
 #include <QTextStream>
 
@@ -106,8 +107,14 @@ QCoro::Task<bool> confirmed(const BackupPreview &)
 int run(const Arguments &arguments)
 {
     const QString documents = documentsFolder();
-    auto store = arguments.database ? LocalTutorDatabase::openAtPath(*arguments.database)
-                                    : LocalTutorDatabase::open(documents);
+    const QString database = arguments.database
+        ? *arguments.database
+        : QDir(documents).filePath(QLatin1StringView(LocalTutorDatabase::fileName));
+    // Only a restore changes the data; every other command also works on a database that cannot
+    // be written or that another program is reading.
+    const bool changesData = arguments.command == QLatin1StringView("restore") && arguments.yes;
+    auto store = changesData ? LocalTutorDatabase::openAtPath(database)
+                             : LocalTutorDatabase::openForReading(database);
     WorkspaceController controller(std::move(store), std::make_shared<NoLessonNotifications>());
     ExchangeController exchange(controller, TutorBackupService(documents), nullptr);
 
@@ -152,10 +159,8 @@ int main(int argc, char **argv)
     }
     try {
         return run(*arguments);
-    } catch (const Error &error) {
-        print(stderr, error.message());
     } catch (const std::exception &error) {
-        print(stderr, QStringLiteral("Ошибка: ") + QString::fromUtf8(error.what()));
+        print(stderr, userMessage(error));
     }
     return refused;
 }

@@ -182,7 +182,10 @@ QCoro::Task<bool> WebDavClient::testConnection(QString login, QString password) 
     QNetworkReply *reply = manager->sendCustomRequest(request, QByteArrayLiteral("PROPFIND"));
     co_await reply;
     const int status = statusOf(*reply);
-    co_return status == 207 || status == 200;
+    // A redirect answered with 301, 302 or 303 is repeated as a GET, whose 200 says nothing
+    // about WebDAV: only an answer to the PROPFIND itself counts.
+    const bool askedWebDav = reply->operation() == QNetworkAccessManager::CustomOperation;
+    co_return askedWebDav && (status == 207 || status == 200);
 }
 
 QCoro::Task<> WebDavClient::uploadBackup(QString login, QString password, QByteArray body) const

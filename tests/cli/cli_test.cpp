@@ -8,6 +8,10 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -26,6 +30,15 @@ protected:
     {
         if (withDatabase)
             arguments = QStringList {QStringLiteral("--db"), database()} + arguments;
+        QString program = QStringLiteral(KALINOR_CLI);
+        if (m_unprivileged && ::geteuid() == 0) {
+            // As root every file is writable: run as nobody so that permissions hold.
+            arguments =
+                QStringList {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                             QStringLiteral("--clear-groups"), program}
+                + arguments;
+            program = QStringLiteral("setpriv");
+        }
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), m_home.path());
@@ -33,7 +46,7 @@ protected:
                            m_home.filePath(QStringLiteral(".config")));
         environment.remove(QStringLiteral("XDG_DOCUMENTS_DIR"));
         process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(KALINOR_CLI), arguments);
+        process.start(program, arguments);
         process.waitForFinished(60000);
         return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
                 QString::fromUtf8(process.readAllStandardError())};
@@ -43,6 +56,7 @@ protected:
     QString documents() const { return m_home.filePath(QStringLiteral("Documents")); }
 
     QTemporaryDir m_home;
+    bool m_unprivileged = false;
 };
 
 TEST_F(CliTest, BackupRestoreExportAndDiagnostics)
@@ -101,6 +115,120 @@ TEST_F(CliTest, RefusalsAndBadUsage)
         const Outcome bad = run(words, false);
         EXPECT_EQ(bad.exitCode, 2) << words.join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(bad.err.startsWith(QStringLiteral("Использование: kalinor-cli")));
+    }
+}
+
+// Backups, CSV and the check only read: they work on a database that cannot be written.
+TEST_F(CliTest, ReadingCommandsWorkOnADatabaseThatCannotBeWritten)
+{
+    ASSERT_EQ(run({QStringLiteral("backup")}).exitCode, 0); // creates the database
+    const QString out = m_home.filePath(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(out));
+    QFile::setPermissions(out, QFileDevice::Permissions(0x7777));
+    QFile::setPermissions(database(),
+                          QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    const auto readOnlyFolder = QFileDevice::ReadOwner | QFileDevice::ExeOwner
+        | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+        | QFileDevice::ExeOther;
+    QFile::setPermissions(m_home.path(), readOnlyFolder);
+    QFile file(database());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    m_unprivileged = true;
+    const Outcome diagnostics = run({QStringLiteral("diagnostics")});
+    EXPECT_EQ(diagnostics.exitCode, 0) << diagnostics.err.toStdString();
+    EXPECT_TRUE(diagnostics.out.startsWith(QStringLiteral("Диагностика базы Kalinor\n")));
+    const QString copy = out + QStringLiteral("/copy.json");
+    const Outcome backup = run({QStringLiteral("backup"), QStringLiteral("--out"), copy});
+    EXPECT_EQ(backup.exitCode, 0) << backup.err.toStdString();
+    EXPECT_TRUE(QFile::exists(copy));
+    const Outcome csv =
+        run({QStringLiteral("export-csv"), QStringLiteral("--dir"), out + QStringLiteral("/csv")});
+    EXPECT_EQ(csv.exitCode, 0) << csv.err.toStdString();
+    EXPECT_EQ(QDir(out + QStringLiteral("/csv")).entryList(QDir::Files).size(), 8);
+
+    // A restore must write: it is refused with a Russian sentence.
+    const Outcome restore = run({QStringLiteral("restore"), copy, QStringLiteral("--yes")});
+    EXPECT_EQ(restore.exitCode, 1);
+    EXPECT_TRUE(
+        restore.err.startsWith(QStringLiteral("Файл базы данных доступен только для чтения")))
+        << restore.err.toStdString();
+    m_unprivileged = false;
+
+    QFile::setPermissions(m_home.path(), readOnlyFolder | QFileDevice::WriteOwner);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+}
+
+// Another program reading the database does not stop the commands that only read.
+TEST_F(CliTest, ReadingCommandsWorkWhileAnotherProgramReads)
+{
+    ASSERT_EQ(run({QStringLiteral("backup")}).exitCode, 0); // creates the database
+    SQLite::Database other(database().toStdString(), SQLite::OPEN_READWRITE);
+    // A paid lesson, so that an opening sequence would have a lesson to write.
+    other.exec("INSERT INTO students (id, name, status, created_at, updated_at) "
+               "VALUES ('s1', 'Анна', 'active', 'c', 'u');"
+               "INSERT INTO lessons (id, student_id, starts_at, duration_minutes, status, price, "
+               "payment_status, created_at, updated_at) VALUES ('l1', 's1', "
+               "'2026-03-10T12:00:00.000Z', 60, 'completed', 1500, 'unpaid', 'c', 'u');"
+               "INSERT INTO payments (id, student_id, amount, paid_at, purpose, status, provider, "
+               "lesson_id, created_at, updated_at) VALUES ('p1', 's1', 1500, "
+               "'2026-03-10T15:00:00.000Z', 'lesson', 'paid', 'manual', 'l1', 'c', 'u');");
+    other.exec("BEGIN;");
+    SQLite::Statement reading(other, "SELECT id FROM lessons;");
+    ASSERT_TRUE(reading.executeStep()); // holds a shared lock until reset
+
+    const Outcome diagnostics = run({QStringLiteral("diagnostics")});
+    EXPECT_EQ(diagnostics.exitCode, 0) << diagnostics.err.toStdString();
+    EXPECT_TRUE(diagnostics.out.contains(QStringLiteral("lessons: 1")));
+    const Outcome backup = run({QStringLiteral("backup")});
+    EXPECT_EQ(backup.exitCode, 0) << backup.err.toStdString();
+    reading.reset();
+    other.exec("COMMIT;");
+}
+
+// Files that are not backups at all are refused at once, without being read whole.
+TEST_F(CliTest, HostileFilesAreRefusedWithAMessage)
+{
+    const QString nested = m_home.filePath(QStringLiteral("nested.json"));
+    QFile file(nested);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(1000000, '['));
+    file.close();
+    const QString huge = m_home.filePath(QStringLiteral("huge.json"));
+    QFile sparse(huge);
+    ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(sparse.resize(qint64(300) * 1024 * 1024)); // sparse: nothing is written
+    sparse.close();
+
+    for (const QString &path : {nested, huge, QStringLiteral("/dev/zero")}) {
+        for (const bool yes : {false, true}) {
+            QStringList words {QStringLiteral("restore"), path};
+            if (yes)
+                words.append(QStringLiteral("--yes"));
+            const Outcome outcome = run(words);
+            EXPECT_EQ(outcome.exitCode, 1) << path.toStdString();
+            EXPECT_FALSE(outcome.err.trimmed().isEmpty()) << path.toStdString();
+            EXPECT_FALSE(outcome.err.contains(QStringLiteral("std::")))
+                << outcome.err.toStdString();
+        }
+    }
+}
+
+TEST_F(CliTest, ADatabaseOfANewerVersionIsRefused)
+{
+    {
+        SQLite::Database db(database().toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        db.exec("CREATE TABLE students (id TEXT PRIMARY KEY); PRAGMA user_version = 99;");
+    }
+    for (const char *command : {"diagnostics", "backup"}) {
+        const Outcome outcome = run({QString::fromLatin1(command)});
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_TRUE(outcome.err.startsWith(
+            QStringLiteral("База данных создана более новой версией Kalinor")))
+            << outcome.err.toStdString();
     }
 }
 

@@ -443,6 +443,32 @@ TEST(WebDavClientStatuses, ARedirectedUploadFailsWithTheRedirectStatus)
     }
 }
 
+// The connection test counts only an answer to its PROPFIND: a redirect that turns it into a
+// GET proves nothing, one that keeps the method (307, 308) is followed on the same server.
+TEST(WebDavClientStatuses, AConnectionTestRedirectedIntoAGetFails)
+{
+    const struct
+    {
+        int status;
+        bool connected;
+        const char *repeatedAs;
+    } cases[] = {{301, false, "GET"},
+                 {302, false, "GET"},
+                 {303, false, "GET"},
+                 {307, true, "PROPFIND"},
+                 {308, true, "PROPFIND"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.status);
+        CannedHttpServer server({{c.status, {}, {{"Location", "/moved/"}}},
+                                 {c.connected ? 207 : 200, "<multistatus/>"}});
+        const WebDavClient client(server.url());
+        EXPECT_EQ(waitForTask(client.testConnection(QStringLiteral("tutor"), QStringLiteral("pw"))),
+                  c.connected);
+        ASSERT_EQ(server.requests.size(), 2);
+        EXPECT_EQ(server.requests[1].method, c.repeatedAs);
+    }
+}
+
 TEST(WebDavClientLimits, ADownloadLargerThanABackupIsStopped)
 {
     const struct

@@ -106,6 +106,15 @@ bool waitFor(const std::function<bool()> &condition, int milliseconds)
 class FreedesktopNotifierTest : public ::testing::Test
 {
 protected:
+    // Puts the server on the bus under the desktop's notification name.
+    static bool serveNotifications(PrivateBus &bus, NotificationServer &server)
+    {
+        QDBusConnection serverBus = bus.connect(QStringLiteral("server"));
+        return serverBus.registerService(QStringLiteral("org.freedesktop.Notifications"))
+            && serverBus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server,
+                                        QDBusConnection::ExportAllSlots);
+    }
+
     QString stateFile() const { return m_dir.filePath(QStringLiteral("notifications.json")); }
 
     QTemporaryDir m_dir;
@@ -115,11 +124,8 @@ TEST_F(FreedesktopNotifierTest, ShowsTheNotificationThroughTheServerAtItsMoment)
 {
     PrivateBus bus;
     ASSERT_TRUE(bus.isRunning());
-    QDBusConnection serverBus = bus.connect(QStringLiteral("server"));
     NotificationServer server;
-    ASSERT_TRUE(serverBus.registerService(QStringLiteral("org.freedesktop.Notifications")));
-    ASSERT_TRUE(serverBus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server,
-                                         QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(serveNotifications(bus, server));
 
     auto notifier =
         std::make_shared<FreedesktopNotifier>(stateFile(), bus.connect(QStringLiteral("client")));
@@ -201,11 +207,8 @@ TEST_F(FreedesktopNotifierTest, AnUnwritableScheduleDoesNotStopTheTimer)
 {
     PrivateBus bus;
     ASSERT_TRUE(bus.isRunning());
-    QDBusConnection serverBus = bus.connect(QStringLiteral("server"));
     NotificationServer server;
-    ASSERT_TRUE(serverBus.registerService(QStringLiteral("org.freedesktop.Notifications")));
-    ASSERT_TRUE(serverBus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server,
-                                         QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(serveNotifications(bus, server));
 
     const QString folder = m_dir.filePath(QStringLiteral("state"));
     const QString file = folder + QStringLiteral("/notifications.json");

@@ -1,5 +1,6 @@
 #include "kalinor_window.h"
 
+#include "domain/errors.h"
 #include "kalinor_shell.h"
 #include "store/local_tutor_database.h"
 #include "store/workspace_controller.h"
@@ -74,7 +75,7 @@ void KalinorWindow::openWorkspace()
             std::move(store), m_environment.notifications, m_environment.clock);
     } catch (const std::exception &error) {
         m_errorText->setText(QStringLiteral("Не удалось открыть локальную базу: ")
-                             + QString::fromUtf8(error.what()));
+                             + userMessage(error));
         m_stack->setCurrentIndex(1);
         return;
     }
