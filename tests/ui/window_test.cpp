@@ -38,8 +38,12 @@ TEST_F(WindowTest, AFolderInPlaceOfTheDatabaseShowsTheReason)
     auto *error = window->findChild<QLabel *>(QStringLiteral("error-text"));
     ASSERT_NE(error, nullptr);
     EXPECT_TRUE(error->isVisible());
-    EXPECT_TRUE(error->text().startsWith(QStringLiteral("Не удалось открыть локальную базу: ")));
-    EXPECT_GT(error->text().size(), QStringLiteral("Не удалось открыть локальную базу: ").size());
+    // The reason in plain Russian, SQLite's own words only as a detail after it.
+    EXPECT_TRUE(error->text().startsWith(
+        QStringLiteral("Не удалось открыть локальную базу: Не удалось открыть файл базы данных.")))
+        << error->text().toStdString();
+    EXPECT_TRUE(error->text().endsWith(QStringLiteral("Подробности: unable to open database file")))
+        << error->text().toStdString();
     EXPECT_EQ(window->shell(), nullptr);
 }
 
