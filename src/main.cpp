@@ -19,7 +19,8 @@ class QuitAfterFirstDashboardFrame : public QObject
 public:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && watched->objectName() == QStringLiteral("dashboard-page"))
+        if (event->type() == QEvent::Paint
+            && watched->objectName() == QStringLiteral("dashboard-page"))
             QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         return false;
     }
@@ -35,9 +36,9 @@ int main(int argc, char **argv)
     QApplication::setDesktopFileName(QStringLiteral("kalinor"));
     if (!kalinor::Theme::loadFonts())
         qDebug() << "Kalinor: the bundled fonts could not be registered";
-    kalinor::Theme::apply(application, kalinor::ThemeMode::system);
 
-    auto notifier = std::make_shared<kalinor::FreedesktopNotifier>(kalinor::defaultNotificationStateFile());
+    auto notifier =
+        std::make_shared<kalinor::FreedesktopNotifier>(kalinor::defaultNotificationStateFile());
     auto notifications = std::make_shared<kalinor::NotificationService>(notifier);
     notifications->initialize();
     notifications->requestPermissions();

@@ -72,6 +72,23 @@ LocalTutorDatabase::openForReading(const QString &path, std::shared_ptr<const Cl
     }
 }
 
+std::optional<QString> LocalTutorDatabase::peekSetting(const QString &path, const QString &key)
+{
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    try {
+        SQLite::Database connection(path.toStdString(), SQLite::OPEN_READONLY);
+        connection.setBusyTimeout(busyTimeoutMs);
+        SQLite::Statement query(connection, "SELECT value FROM app_settings WHERE key = ?;");
+        sql::bindAll(query, key);
+        if (query.executeStep())
+            return sql::text(query.getColumn(0));
+    } catch (const SQLite::Exception &) {
+        // Not readable now: the opening that follows reports why.
+    }
+    return std::nullopt;
+}
+
 LocalTutorDatabase::LocalTutorDatabase(const QString &path, std::shared_ptr<const Clock> clock,
                                        Access access)
     : m_path(path)

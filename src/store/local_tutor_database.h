@@ -43,6 +43,11 @@ public:
     static std::unique_ptr<LocalTutorDatabase>
     openForReading(const QString &path, std::shared_ptr<const Clock> clock = systemClock());
 
+    // The stored value of one setting, read without opening the database for work (no
+    // migration, nothing written); none when the file, the table or the key is missing or the
+    // file cannot be read. For what must be known before the data are open, such as the look.
+    static std::optional<QString> peekSetting(const QString &path, const QString &key);
+
     // The layout of the tables this program writes, kept in the file's user_version. A file of a
     // newer layout is refused before anything is written.
     static constexpr int layoutVersion = 1;

@@ -40,6 +40,17 @@ WorkspaceController::WorkspaceController(std::unique_ptr<LocalTutorDatabase> sto
     , m_workspace(std::make_shared<const TutorWorkspace>(m_store->loadWorkspace()))
 { }
 
+WorkspaceController::WorkspaceController(std::unique_ptr<LocalTutorDatabase> store,
+                                         TutorWorkspace loaded,
+                                         std::shared_ptr<LessonNotificationScheduler> notifications,
+                                         std::shared_ptr<const Clock> clock, QObject *parent)
+    : QObject(parent)
+    , m_store(std::move(store))
+    , m_notifications(std::move(notifications))
+    , m_clock(std::move(clock))
+    , m_workspace(std::make_shared<const TutorWorkspace>(std::move(loaded)))
+{ }
+
 WorkspaceController::~WorkspaceController() = default;
 
 void WorkspaceController::reload()

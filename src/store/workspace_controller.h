@@ -37,6 +37,12 @@ public:
                         std::shared_ptr<LessonNotificationScheduler> notifications,
                         std::shared_ptr<const Clock> clock = systemClock(),
                         QObject *parent = nullptr);
+    // Starts from a snapshot the caller has just loaded from this store (for instance on
+    // another thread while the window showed its loading page).
+    WorkspaceController(std::unique_ptr<LocalTutorDatabase> store, TutorWorkspace loaded,
+                        std::shared_ptr<LessonNotificationScheduler> notifications,
+                        std::shared_ptr<const Clock> clock = systemClock(),
+                        QObject *parent = nullptr);
     ~WorkspaceController() override;
 
     std::shared_ptr<const TutorWorkspace> workspace() const { return m_workspace; }

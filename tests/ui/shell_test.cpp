@@ -3,10 +3,16 @@
 #include "support/store_fixture.h"
 #include "ui/app/kalinor_shell.h"
 #include "ui/kit/navigation.h"
+#include "ui/kit/navigation_item.h"
 
+#include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QApplication>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+
+#include <tuple>
 
 namespace kalinor::test {
 namespace {
@@ -34,6 +40,12 @@ protected:
     }
 
     int pageIndex() const { return shell->currentPage()->property("pageIndex").toInt(); }
+    NavigationItem *item(const QByteArray &name) const
+    {
+        auto *found = shell->findChild<NavigationItem *>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name.constData();
+        return found;
+    }
 
     std::unique_ptr<WorkspaceController> controller;
     std::unique_ptr<KalinorShell> shell;
@@ -75,14 +87,12 @@ TEST_F(ShellTest, SettingsFromTheTopBarKeepsTheFirstBottomItem)
     EXPECT_EQ(shell->selectedPage(), 5);
     EXPECT_EQ(pageIndex(), 5);
     EXPECT_EQ(shell->findChild<BottomNavigationBar *>()->selectedIndex(), 0);
-    EXPECT_TRUE(
-        shell->findChild<QToolButton *>(QStringLiteral("mobile-destination-0"))->isChecked());
+    EXPECT_TRUE(item("mobile-destination-0")->isSelected());
 
-    QTest::mouseClick(shell->findChild<QToolButton *>(QStringLiteral("mobile-destination-2")),
-                      Qt::LeftButton);
+    QTest::mouseClick(item("mobile-destination-2"), Qt::LeftButton);
     EXPECT_EQ(shell->selectedPage(), 2);
-    EXPECT_TRUE(
-        shell->findChild<QToolButton *>(QStringLiteral("mobile-destination-2"))->isChecked());
+    EXPECT_TRUE(item("mobile-destination-2")->isSelected());
+    EXPECT_FALSE(item("mobile-destination-0")->isSelected());
 }
 
 TEST_F(ShellTest, ShortcutsReachEveryPageFromAnywhere)
@@ -99,16 +109,114 @@ TEST_F(ShellTest, ShortcutsReachEveryPageFromAnywhere)
 
 TEST_F(ShellTest, RailSelectsPagesAndChangesRebuildThePage)
 {
-    auto *rail = shell->findChild<NavigationRail *>(QStringLiteral("shell-rail"));
-    QTest::mouseClick(rail, Qt::LeftButton, {}, QPoint(40, 12 + 44 + 20 + 64 + 32));
+    QTest::mouseClick(item("rail-destination-1"), Qt::LeftButton);
     EXPECT_EQ(shell->selectedPage(), 1);
-    QTest::mouseClick(rail, Qt::LeftButton, {}, QPoint(40, 12 + 44 + 20 + 32));
+    QTest::mouseClick(item("rail-destination-0"), Qt::LeftButton);
     EXPECT_EQ(shell->selectedPage(), 0);
 
     QWidget *before = shell->currentPage();
     controller->addReminder(QStringLiteral("Позвонить"), QStringLiteral("завтра"));
     EXPECT_NE(shell->currentPage(), before);
     EXPECT_EQ(pageIndex(), 0);
+}
+
+// The rail and the bottom bar are tabs for screen readers, named by their labels, and stops of
+// the keyboard: Tab reaches them, the arrows move along, Enter chooses.
+TEST_F(ShellTest, DestinationsAreNamedTabsReachedByTheKeyboard)
+{
+    const char *labels[] = {"Сегодня", "Ученики", "Услуги", "Расписание", "Финансы", "Настройки"};
+    for (const auto &[layoutWidth, prefix, count] :
+         {std::tuple {1280, "rail-destination-", 6}, std::tuple {500, "mobile-destination-", 5}}) {
+        resizeTo(layoutWidth);
+        for (int i = 0; i < count; ++i) {
+            NavigationItem *destination = item(QByteArray(prefix) + QByteArray::number(i));
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(destination);
+            ASSERT_NE(accessible, nullptr);
+            EXPECT_EQ(accessible->text(QAccessible::Name), QString::fromUtf8(labels[i]));
+            EXPECT_EQ(accessible->role(), QAccessible::PageTab);
+            EXPECT_EQ(accessible->state().selected, i == shell->selectedPage());
+            EXPECT_TRUE(accessible->state().focusable);
+        }
+    }
+
+    resizeTo(1280);
+    // Tab from the start of the window reaches the first destination.
+    shell->setFocus();
+    QTest::keyClick(shell.get(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), item("rail-destination-0"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), item("rail-destination-2"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(shell->selectedPage(), 2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(shell->selectedPage(), 1);
+}
+
+// Switching pages leaves exactly one page in the page area: the old one goes at once, and only
+// a picture of it fades out, for the length of the fade.
+TEST_F(ShellTest, TheCrossFadeLeavesExactlyOnePage)
+{
+    auto *area = shell->findChild<QWidget *>(QStringLiteral("shell-page-area"));
+    const auto visiblePages = [&] {
+        int pages = 0;
+        for (QWidget *child : area->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (child->property("pageIndex").isValid() && child->isVisible())
+                ++pages;
+        }
+        return pages;
+    };
+    for (const int page : {1, 0, 3, 0}) {
+        shell->selectPage(page);
+        EXPECT_EQ(visiblePages(), 1) << page;
+        EXPECT_EQ(shell->currentPage()->geometry(), area->rect()) << page;
+    }
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !area->findChild<QWidget *>(QStringLiteral("fading-snapshot")); }, 2000));
+    EXPECT_EQ(visiblePages(), 1);
+}
+
+// A change rebuilds the page from the new snapshot without moving the user: the scroll position
+// and the focused control are those of before.
+TEST_F(ShellTest, ARebuildKeepsTheScrollPositionAndTheFocus)
+{
+    for (int i = 0; i < 40; ++i)
+        controller->addReminder(QStringLiteral("Напоминание %1").arg(i), QStringLiteral("завтра"));
+    resizeTo(1280);
+    QCoreApplication::processEvents();
+    auto *scroll = shell->currentPage()->findChild<QAbstractScrollArea *>();
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return scroll->verticalScrollBar()->maximum() > 600; }, 2000));
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() - 40);
+    const int position = scroll->verticalScrollBar()->value();
+    // The last reminder's box, whose tile is one of those built after the first frame.
+    const Reminder last = controller->workspace()->reminders().back();
+    QWidget *box = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            box = shell->currentPage()->findChild<QWidget *>(QStringLiteral("reminder-done-")
+                                                             + last.id);
+            return box != nullptr;
+        },
+        2000));
+    box->setFocus(Qt::TabFocusReason);
+    const QString focusedName = box->objectName();
+
+    controller->updateReminderDone(last.id, true);
+    QCoreApplication::processEvents();
+    auto *rebuilt = shell->currentPage()->findChild<QAbstractScrollArea *>();
+    ASSERT_NE(rebuilt, scroll);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return rebuilt->verticalScrollBar()->value() == position; }, 2000))
+        << rebuilt->verticalScrollBar()->value() << " instead of " << position;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return QApplication::focusWidget()
+                && QApplication::focusWidget()->objectName() == focusedName;
+        },
+        2000));
 }
 
 TEST_F(ShellTest, ThemeChangeIsAppliedAndStored)

@@ -132,6 +132,29 @@ TEST_F(SearchFieldTest, SuggestionsFollowTheRanking)
     }
 }
 
+// The suggestions float over the form under the field: nothing below the field moves while
+// they are open, and they stay inside the window.
+TEST_F(SearchFieldTest, SuggestionsFloatOverTheFormWithoutMovingIt)
+{
+    QList<Student> students;
+    for (int i = 0; i < 12; ++i)
+        students.append(student(QByteArray("s-") + QByteArray::number(i), "Иванов",
+                                QByteArray("Иван ") + QByteArray::number(i)));
+    open(students);
+    const QRect before = other->geometry();
+    type(utf8("Иван"));
+    ASSERT_TRUE(list->isVisible());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(other->geometry(), before);
+    const QRect listInWindow(list->mapTo(window.get(), QPoint(0, 0)), list->size());
+    const QPoint fieldBottom = edit->mapTo(window.get(), QPoint(0, edit->height()));
+    EXPECT_GE(listInWindow.top(), fieldBottom.y());
+    EXPECT_LE(listInWindow.top(), fieldBottom.y() + 8);
+    EXPECT_TRUE(
+        listInWindow.intersects(QRect(other->mapTo(window.get(), QPoint(0, 0)), other->size())));
+    EXPECT_TRUE(window->rect().contains(listInWindow));
+}
+
 TEST_F(SearchFieldTest, RowsShowContactAndTermsOrSubject)
 {
     Student withTerms = student("s-1", "Орлова", "Анна");

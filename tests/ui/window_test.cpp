@@ -22,11 +22,17 @@ protected:
         environment.databasePath = std::move(database);
         environment.clock = m_clock;
         auto window = std::make_unique<KalinorWindow>(environment);
+        themeBeforeShowing = Theme::mode();
         window->show();
-        QCoreApplication::processEvents(); // opens the data
+        // The data open on another thread once the loading page has painted.
+        auto *errorPage = window->findChild<QWidget *>(QStringLiteral("error-page"));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return window->shell() || (errorPage && errorPage->isVisible()); }, 20000));
         QCoreApplication::processEvents(); // the frame after the shell
         return window;
     }
+
+    ThemeMode themeBeforeShowing = ThemeMode::system;
 };
 
 TEST_F(WindowTest, AFolderInPlaceOfTheDatabaseShowsTheReason)
@@ -51,6 +57,8 @@ TEST_F(WindowTest, TheStoredThemeFollowsTheFirstFrame)
 {
     store().saveSetting(QStringLiteral("theme_mode"), QStringLiteral("dark"));
     const auto dark = open(path());
+    // The stored look is in force before the window first shows: no light frame first.
+    EXPECT_EQ(themeBeforeShowing, ThemeMode::dark);
     ASSERT_NE(dark->shell(), nullptr);
     EXPECT_TRUE(dark->shell()->isVisible());
     EXPECT_EQ(Theme::mode(), ThemeMode::dark);

@@ -1,16 +1,17 @@
 #include "kalinor_shell.h"
 
+#include "page_place.h"
 #include "store/workspace_controller.h"
 #include "ui/dashboard/dashboard_page.h"
 #include "ui/kit/buttons.h"
+#include "ui/kit/fading_snapshot.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/navigation.h"
 #include "ui/kit/page_frame.h"
 
-#include <QGraphicsOpacityEffect>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPropertyAnimation>
 #include <QResizeEvent>
 #include <QShortcut>
 #include <QToolButton>
@@ -40,6 +41,7 @@ const PageInfo pages[] = {
 constexpr int pageCount = 6;
 constexpr int bottomBarPages = 5;
 constexpr int settingsPage = 5;
+constexpr int fadeMs = 200;
 
 QList<NavigationDestination> destinations(int count)
 {
@@ -146,13 +148,17 @@ QWidget *KalinorShell::buildPage(int index)
 void KalinorShell::rebuildPage()
 {
     QWidget *old = m_page;
+    const PagePlace place = old ? PagePlace::of(old) : PagePlace();
     m_page = buildPage(m_selected);
     m_pageArea->layout()->addWidget(m_page);
+    m_page->show(); // laid out at once, not after the next turn of the event loop
     if (old) {
         m_pageArea->layout()->removeWidget(old);
         old->hide();
         old->deleteLater();
     }
+    m_pageArea->layout()->activate();
+    place.restore(m_page, this);
     refreshNavigation();
 }
 
@@ -165,31 +171,25 @@ void KalinorShell::selectPage(int index)
         return;
     }
     m_selected = index;
+    // The page that was shown fades out as a picture; the page itself goes at once.
     QWidget *old = m_page;
+    const QPixmap picture = old && old->isVisible() ? old->grab() : QPixmap();
+    const QRect area = old ? old->geometry() : QRect();
     m_page = buildPage(index);
     m_pageArea->layout()->addWidget(m_page);
+    m_page->show();
     if (old) {
+        const bool focusOnPage = old->isAncestorOf(QApplication::focusWidget());
         m_pageArea->layout()->removeWidget(old);
-        crossFade(old);
+        old->hide();
+        old->deleteLater();
+        if (focusOnPage)
+            setFocus(Qt::OtherFocusReason);
     }
+    m_pageArea->layout()->activate();
+    if (!picture.isNull())
+        new FadingSnapshot(picture, area, fadeMs, m_pageArea);
     refreshNavigation();
-}
-
-void KalinorShell::crossFade(QWidget *from)
-{
-    // The old page fades out over the new one, then goes.
-    from->setParent(m_pageArea);
-    from->setGeometry(m_page->geometry());
-    from->raise();
-    from->show();
-    auto *effect = new QGraphicsOpacityEffect(from);
-    from->setGraphicsEffect(effect);
-    auto *fade = new QPropertyAnimation(effect, "opacity", from);
-    fade->setDuration(200);
-    fade->setStartValue(1.0);
-    fade->setEndValue(0.0);
-    connect(fade, &QPropertyAnimation::finished, from, &QObject::deleteLater);
-    fade->start();
 }
 
 void KalinorShell::refreshNavigation()

@@ -51,7 +51,6 @@ private:
     QWidget *buildPage(int index);
     void updateLayout();
     void refreshNavigation();
-    void crossFade(QWidget *from);
 
     WorkspaceController &m_controller;
     std::function<void(ThemeMode)> m_onThemeModeChanged;

@@ -6,6 +6,8 @@
 #include "store/workspace_controller.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QStackedLayout>
@@ -35,16 +37,32 @@ QWidget *loadingPage()
 
 } // namespace
 
+// What the opening thread hands back: the store with its first snapshot, or the reason.
+struct KalinorWindow::Opened
+{
+    std::unique_ptr<LocalTutorDatabase> store;
+    std::optional<TutorWorkspace> workspace;
+    QString error;
+};
+
 KalinorWindow::KalinorWindow(AppEnvironment environment, QWidget *parent)
     : QWidget(parent)
     , m_environment(std::move(environment))
     , m_stack(new QStackedLayout(this))
     , m_errorText(new QLabel)
 {
+    // The look comes first: every widget below is built and painted in it.
+    const ThemeMode stored = themeModeFromSetting(
+        LocalTutorDatabase::peekSetting(databasePath(), QStringLiteral("theme_mode")));
+    if (stored != Theme::mode() || qApp->styleSheet().isEmpty())
+        Theme::apply(*qApp, stored);
+
     setWindowTitle(QStringLiteral("Kalinor"));
     setObjectName(QStringLiteral("page-background"));
     resize(1280, 820);
-    m_stack->addWidget(loadingPage());
+    QWidget *loading = loadingPage();
+    loading->installEventFilter(this);
+    m_stack->addWidget(loading);
 
     auto *errorPage = new QWidget;
     errorPage->setObjectName(QStringLiteral("error-page"));
@@ -56,31 +74,63 @@ KalinorWindow::KalinorWindow(AppEnvironment environment, QWidget *parent)
     m_errorText->setTextInteractionFlags(Qt::TextSelectableByMouse);
     errorColumn->addWidget(m_errorText);
     m_stack->addWidget(errorPage);
-
-    QTimer::singleShot(0, this, &KalinorWindow::openWorkspace);
 }
 
-KalinorWindow::~KalinorWindow() = default;
+KalinorWindow::~KalinorWindow()
+{
+    if (m_opening.joinable())
+        m_opening.join();
+}
+
+QString KalinorWindow::databasePath() const
+{
+    return m_environment.databasePath
+        ? *m_environment.databasePath
+        : QDir(m_environment.documentsFolder)
+              .filePath(QLatin1StringView(LocalTutorDatabase::fileName));
+}
+
+bool KalinorWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // The loading page is on screen: now the data may take their time.
+    if (event->type() == QEvent::Paint && !m_opened)
+        QTimer::singleShot(0, this, &KalinorWindow::openWorkspace);
+    return QWidget::eventFilter(watched, event);
+}
 
 void KalinorWindow::openWorkspace()
 {
     if (m_opened)
         return;
     m_opened = true;
-    try {
-        auto store = m_environment.databasePath
-            ? LocalTutorDatabase::openAtPath(*m_environment.databasePath, m_environment.clock)
-            : LocalTutorDatabase::open(m_environment.documentsFolder, m_environment.clock);
-        m_controller = std::make_unique<WorkspaceController>(
-            std::move(store), m_environment.notifications, m_environment.clock);
-    } catch (const std::exception &error) {
-        m_errorText->setText(QStringLiteral("Не удалось открыть локальную базу: ")
-                             + userMessage(error));
+    // The opening (migration, repairs, the first load) runs on its own thread while the loading
+    // page keeps painting; the store is handed to this thread only when it is done, so it is
+    // never used from two threads at once.
+    m_opening = std::thread([this, path = databasePath(), clock = m_environment.clock] {
+        auto opened = std::make_shared<Opened>();
+        try {
+            opened->store = LocalTutorDatabase::openAtPath(path, clock);
+            opened->workspace = opened->store->loadWorkspace();
+        } catch (const std::exception &error) {
+            opened->store.reset();
+            opened->error = userMessage(error);
+        }
+        QMetaObject::invokeMethod(
+            this, [this, opened] { showWorkspace(opened); }, Qt::QueuedConnection);
+    });
+}
+
+void KalinorWindow::showWorkspace(std::shared_ptr<Opened> opened)
+{
+    m_opening.join();
+    if (!opened->store) {
+        m_errorText->setText(QStringLiteral("Не удалось открыть локальную базу: ") + opened->error);
         m_stack->setCurrentIndex(1);
         return;
     }
-    const ThemeMode stored =
-        themeModeFromSetting(m_controller->getAppSetting(QStringLiteral("theme_mode")));
+    m_controller = std::make_unique<WorkspaceController>(
+        std::move(opened->store), std::move(*opened->workspace), m_environment.notifications,
+        m_environment.clock);
     // Built inside its final parent, so that its pages are not moved (and polished again).
     m_shell = new KalinorShell(
         *m_controller, [this](ThemeMode mode) { setThemeMode(mode); }, m_environment.clock,
@@ -88,8 +138,6 @@ void KalinorWindow::openWorkspace()
     m_stack->addWidget(m_shell);
     m_stack->setCurrentWidget(m_shell);
     m_shell->setFocus();
-    // The stored look follows one frame after the shell first shows.
-    QTimer::singleShot(0, this, [this, stored] { setThemeMode(stored); });
     Q_EMIT workspaceOpened();
 }
 

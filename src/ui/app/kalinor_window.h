@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <optional>
+#include <thread>
 
 class QLabel;
 class QStackedLayout;
@@ -28,8 +29,9 @@ struct AppEnvironment
 };
 
 // The application window "Kalinor": a loading page while the data are opened, then the shell, or
-// a page with the reason when they cannot be opened. The stored theme mode is applied right after
-// the first frame of the shell.
+// a page with the reason when they cannot be opened. The stored theme mode is read before
+// anything is built, so the very first frame has the stored look; the data are opened on another
+// thread once the loading page has painted, so the window never stays black.
 // Object names: "loading-page", "error-page" (its label "error-text"), "shell".
 class KalinorWindow : public QWidget
 {
@@ -39,7 +41,7 @@ public:
     explicit KalinorWindow(AppEnvironment environment, QWidget *parent = nullptr);
     ~KalinorWindow() override;
 
-    // Opens the data (once); called by the event loop right after the window first shows.
+    // Starts opening the data (once); called when the loading page first paints.
     void openWorkspace();
     KalinorShell *shell() const { return m_shell; }
     WorkspaceController *controller() const { return m_controller.get(); }
@@ -49,13 +51,21 @@ Q_SIGNALS:
     // The shell is on screen with the data.
     void workspaceOpened();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    struct Opened;
+    void showWorkspace(std::shared_ptr<Opened> opened);
+    QString databasePath() const;
+
     AppEnvironment m_environment;
     std::unique_ptr<WorkspaceController> m_controller;
     QStackedLayout *m_stack;
     QLabel *m_errorText;
     KalinorShell *m_shell = nullptr;
     bool m_opened = false;
+    std::thread m_opening;
 };
 
 } // namespace kalinor

@@ -17,7 +17,8 @@ QCoro::Task<bool> confirmRestore(QWidget *window, BackupPreview preview)
 {
     if (!window || !window->isVisible())
         co_return false;
-    QPointer<DialogFrame> dialog = new DialogFrame(QStringLiteral("Проверенная резервная копия"), 480, window);
+    QPointer<DialogFrame> dialog =
+        new DialogFrame(QStringLiteral("Проверенная резервная копия"), 480, window);
     dialog->setObjectName(QStringLiteral("restore-confirmation"));
     auto *text = new QLabel(preview.description(), dialog);
     text->setWordWrap(true);

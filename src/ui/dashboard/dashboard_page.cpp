@@ -6,6 +6,7 @@
 #include "store/workspace_controller.h"
 #include "ui/kit/buttons.h"
 #include "ui/kit/chip.h"
+#include "ui/kit/elided_label.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/info_card.h"
 #include "ui/kit/page_frame.h"
@@ -291,8 +292,9 @@ QWidget *lessonTile(const Lesson &lesson, const Student *student, const TileActi
 
     auto *text = new QVBoxLayout;
     text->setSpacing(2);
-    auto *name = label(student ? student->fullName() : QString(), "strong", card);
-    name->setWordWrap(true);
+    // A long name shortens itself: the time, the price and the actions always stay in view.
+    auto *name = new ElidedLabel(student ? student->fullName() : QString(), card);
+    name->setProperty("role", QStringLiteral("strong"));
     text->addWidget(name);
     const QString details = lessonDetails(lesson, student);
     if (!details.isEmpty()) {

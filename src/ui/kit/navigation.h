@@ -4,9 +4,9 @@
 #include <QString>
 #include <QWidget>
 
-class QToolButton;
-
 namespace kalinor {
+
+class NavigationItem;
 
 // One destination of the navigation: its label and icon name.
 struct NavigationDestination
@@ -16,18 +16,20 @@ struct NavigationDestination
 };
 
 // The side rail of a wide window: the application mark, then the destinations; extended it shows
-// every label beside its icon, compact only the selected one's label under its icon.
+// every label beside its icon, compact only the selected one's label under its icon. Items are
+// named "rail-destination-N".
 class NavigationRail : public QWidget
 {
     Q_OBJECT
 
 public:
-    NavigationRail(QList<NavigationDestination> destinations, QWidget *parent = nullptr);
+    NavigationRail(const QList<NavigationDestination> &destinations, QWidget *parent = nullptr);
 
     void setExtended(bool extended);
     bool isExtended() const { return m_extended; }
     void setSelectedIndex(int index);
     int selectedIndex() const { return m_selected; }
+    NavigationItem *item(int index) const { return m_items.value(index); }
     QSize sizeHint() const override;
 
 Q_SIGNALS:
@@ -35,35 +37,37 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QRect itemRect(int index) const;
+    void placeItems();
 
-    QList<NavigationDestination> m_destinations;
+    QList<NavigationItem *> m_items;
     bool m_extended = false;
     int m_selected = 0;
 };
 
-// The bottom bar of a narrow window; each item is a button named "mobile-destination-N" that
-// shows its label only while selected.
+// The bottom bar of a narrow window; each item is named "mobile-destination-N" and shows its
+// label only while selected.
 class BottomNavigationBar : public QWidget
 {
     Q_OBJECT
 
 public:
-    BottomNavigationBar(QList<NavigationDestination> destinations, QWidget *parent = nullptr);
+    BottomNavigationBar(const QList<NavigationDestination> &destinations,
+                        QWidget *parent = nullptr);
     void setSelectedIndex(int index);
     int selectedIndex() const { return m_selected; }
+    NavigationItem *item(int index) const { return m_items.value(index); }
 
 Q_SIGNALS:
     void destinationSelected(int index);
 
-private:
-    void refresh();
+protected:
+    void paintEvent(QPaintEvent *event) override;
 
-    QList<NavigationDestination> m_destinations;
-    QList<QToolButton *> m_items;
+private:
+    QList<NavigationItem *> m_items;
     int m_selected = 0;
 };
 

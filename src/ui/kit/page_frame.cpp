@@ -87,12 +87,13 @@ void FlowRow::resizeEvent(QResizeEvent *event)
 namespace {
 
 // The title block at the left and the actions at the right end; the actions go below the title
-// when both do not fit on one line.
+// when both do not fit on one line. The title block is as wide as its text needs, up to 620.
 class HeaderRow : public QWidget
 {
 public:
-    HeaderRow(QWidget *heading, QWidget *actions)
+    HeaderRow(QWidget *heading, QList<QLabel *> texts, QWidget *actions)
         : m_heading(heading)
+        , m_texts(std::move(texts))
         , m_actions(actions)
     {
         m_heading->setParent(this);
@@ -105,7 +106,7 @@ public:
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return place(width, false); }
-    QSize sizeHint() const override { return {620, heightForWidth(620)}; }
+    QSize sizeHint() const override { return {headingWidth, heightForWidth(headingWidth)}; }
     QSize minimumSizeHint() const override { return {0, heightForWidth(320)}; }
 
 protected:
@@ -116,38 +117,57 @@ protected:
     }
 
 private:
+    static constexpr int headingWidth = 620;
+    static constexpr int gap = 16;
+
+    // The width of the title and subtitle on one line each, at most 620.
+    int naturalHeadingWidth() const
+    {
+        int natural = 0;
+        for (const QLabel *label : m_texts)
+            natural = std::max(natural, label->fontMetrics().horizontalAdvance(label->text()) + 2);
+        return std::min(natural, headingWidth);
+    }
+
+    int headingHeight(int width) const
+    {
+        const int forWidth = m_heading->heightForWidth(width);
+        return forWidth > 0 ? forWidth : m_heading->sizeHint().height();
+    }
+
     int place(int width, bool apply) const
     {
-        const int headingWidth = std::min(width, std::min(620, m_heading->sizeHint().width()));
-        const int headingHeight = m_heading->heightForWidth(headingWidth) > 0
-            ? m_heading->heightForWidth(headingWidth)
-            : m_heading->sizeHint().height();
         if (!m_actions) {
+            const int headingW = std::min(width, headingWidth);
+            const int height = headingHeight(headingW);
             if (apply)
-                m_heading->setGeometry(0, 0, headingWidth, headingHeight);
-            return headingHeight;
+                m_heading->setGeometry(0, 0, headingW, height);
+            return height;
         }
         const int actionsWidth = std::min(width, m_actions->sizeHint().width());
         const int actionsHeight = m_actions->heightForWidth(actionsWidth);
-        const bool oneLine = headingWidth + 16 + actionsWidth <= width;
-        if (oneLine) {
-            const int height = std::max(headingHeight, actionsHeight);
+        const int besideWidth = std::min(headingWidth, width - gap - actionsWidth);
+        if (besideWidth >= naturalHeadingWidth()) {
+            const int heading = headingHeight(besideWidth);
+            const int height = std::max(heading, actionsHeight);
             if (apply) {
-                m_heading->setGeometry(0, (height - headingHeight) / 2, headingWidth,
-                                       headingHeight);
+                m_heading->setGeometry(0, (height - heading) / 2, besideWidth, heading);
                 m_actions->setGeometry(width - actionsWidth, (height - actionsHeight) / 2,
                                        actionsWidth, actionsHeight);
             }
             return height;
         }
+        const int headingW = std::min(width, headingWidth);
+        const int heading = headingHeight(headingW);
         if (apply) {
-            m_heading->setGeometry(0, 0, headingWidth, headingHeight);
-            m_actions->setGeometry(0, headingHeight + 12, actionsWidth, actionsHeight);
+            m_heading->setGeometry(0, 0, headingW, heading);
+            m_actions->setGeometry(0, heading + 12, actionsWidth, actionsHeight);
         }
-        return headingHeight + 12 + actionsHeight;
+        return heading + 12 + actionsHeight;
     }
 
     QWidget *m_heading;
+    QList<QLabel *> m_texts;
     QWidget *m_actions;
 };
 
@@ -185,7 +205,7 @@ PageFrame::PageFrame(const QString &title, const QString &subtitle, const QList<
     setObjectName(QStringLiteral("page-background"));
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFrameShape(QFrame::NoFrame);
 
@@ -206,7 +226,6 @@ PageFrame::PageFrame(const QString &title, const QString &subtitle, const QList<
     subtitleLabel->setWordWrap(true);
     headingColumn->addWidget(titleLabel);
     headingColumn->addWidget(subtitleLabel);
-    heading->setMaximumWidth(620);
 
     FlowRow *actionRow = nullptr;
     if (!actions.isEmpty()) {
@@ -214,7 +233,7 @@ PageFrame::PageFrame(const QString &title, const QString &subtitle, const QList<
         for (QWidget *action : actions)
             actionRow->addWidget(action);
     }
-    column->addWidget(new HeaderRow(heading, actionRow));
+    column->addWidget(new HeaderRow(heading, {titleLabel, subtitleLabel}, actionRow));
     column->addWidget(body);
     column->addStretch(1);
     scroll->setWidget(content);

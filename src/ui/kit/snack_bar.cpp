@@ -1,5 +1,6 @@
 #include "snack_bar.h"
 
+#include "announcements.h"
 #include "theme.h"
 
 #include <QEvent>
@@ -17,6 +18,7 @@ SnackBar::SnackBar(QWidget *window, const QString &text, const QString &actionTe
     , m_label(new QLabel(text, this))
 {
     setObjectName(QStringLiteral("snack-bar"));
+    setAccessibleName(text);
     setAttribute(Qt::WA_DeleteOnClose);
     const bool dark = Theme::palette().dark;
     const QColor textColor = dark ? QColor(0x1E, 0x29, 0x3B) : QColor(0xF1, 0xF5, 0xF9);
@@ -28,7 +30,8 @@ SnackBar::SnackBar(QWidget *window, const QString &text, const QString &actionTe
     if (!actionText.isEmpty()) {
         auto *button = new QPushButton(actionText, this);
         button->setProperty("variant", QStringLiteral("text"));
-        button->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::palette().primary.lighter(dark ? 80 : 150).name()));
+        button->setStyleSheet(QStringLiteral("color: %1;")
+                                  .arg(Theme::palette().primary.lighter(dark ? 80 : 150).name()));
         connect(button, &QPushButton::clicked, this, [this, action] {
             if (action)
                 action();
@@ -49,13 +52,15 @@ SnackBar *SnackBar::show(QWidget *anchor, const QString &text, int durationMs,
     snack->place();
     snack->QWidget::show();
     snack->raise();
+    announce(snack, text);
     QTimer::singleShot(durationMs, snack, &QWidget::close);
     return snack;
 }
 
 SnackBar *SnackBar::current(QWidget *anchor)
 {
-    const auto snacks = anchor->window()->findChildren<SnackBar *>(QString(), Qt::FindDirectChildrenOnly);
+    const auto snacks =
+        anchor->window()->findChildren<SnackBar *>(QString(), Qt::FindDirectChildrenOnly);
     for (SnackBar *snack : snacks) {
         if (snack->isVisible())
             return snack;

@@ -47,18 +47,22 @@ QLabel[role="value"] { font-size: 18pt; font-weight: 700; }
 QLabel[role="strong"] { font-weight: 700; }
 QLabel[role="error"] { color: %error%; font-size: 9pt; }
 QLabel[role="field-label"] { color: %subtle%; font-size: 9pt; }
-QPushButton { border-radius: 20px; padding: 8px 18px; font-weight: 500; min-height: 22px; }
-QPushButton[variant="filled"] { background: %primary%; color: %onPrimary%; border: none; }
+QPushButton { border-radius: 20px; padding: 0 20px; font-weight: 500; min-height: 36px; max-height: 36px; border: 2px solid transparent; }
+QPushButton[variant="filled"] { background: %primary%; color: %onPrimary%; }
 QPushButton[variant="filled"]:hover { background: %primaryHover%; }
+QPushButton[variant="filled"]:focus { border-color: %focusOnFill%; }
 QPushButton[variant="filled"]:disabled { background: %disabledFill%; color: %disabledText%; }
-QPushButton[variant="outlined"] { background: transparent; color: %primary%; border: 1px solid %outline%; }
+QPushButton[variant="outlined"] { background: transparent; color: %primary%; border: 1px solid %outline%; padding: 0 21px; min-height: 38px; max-height: 38px; }
 QPushButton[variant="outlined"]:hover { background: %primaryTint%; }
+QPushButton[variant="outlined"]:focus { border: 2px solid %primary%; padding: 0 20px; min-height: 36px; max-height: 36px; }
 QPushButton[variant="outlined"]:disabled { color: %disabledText%; border-color: %disabledFill%; }
-QPushButton[variant="text"] { background: transparent; color: %primary%; border: none; padding: 6px 10px; }
+QPushButton[variant="text"] { background: transparent; color: %primary%; padding: 0 12px; }
 QPushButton[variant="text"]:hover { background: %primaryTint%; }
+QPushButton[variant="text"]:focus { border-color: %primary%; }
 QPushButton[variant="text"]:disabled { color: %disabledText%; }
-QToolButton { border: none; border-radius: 18px; padding: 6px; background: transparent; }
+QToolButton { border: 2px solid transparent; border-radius: 20px; padding: 7px; background: transparent; }
 QToolButton:hover { background: %hover%; }
+QToolButton:focus { border-color: %primary%; }
 QLineEdit, QPlainTextEdit, QTextEdit, QComboBox {
     background: %surface%; border: 1px solid %outline%; border-radius: 10px; padding: 8px 10px;
     selection-background-color: %primary%; selection-color: %onPrimary%; }
@@ -101,6 +105,7 @@ QWidget#top-bar { background: %surface%; }
         {"%disabledText%", withAlpha(p.onSurface, 0.38)},
         {"%outline%", p.outline},
         {"%hover%", withAlpha(p.onSurface, 0.08)},
+        {"%focusOnFill%", p.onSurface},
         {"%surface%", p.surface},
         {"%track%", withAlpha(p.primary, 0.14)},
         {"%divider%", withAlpha(p.onSurface, 0.10)},

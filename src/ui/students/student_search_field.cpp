@@ -44,7 +44,8 @@ QString suggestionDetail(const Student &student, const QStringList &extraTerms)
     QStringList items;
     if (!student.contact.trimmed().isEmpty())
         items.append(student.contact.trimmed());
-    const QString topic = terms.isEmpty() ? student.subject.trimmed() : terms.join(QStringLiteral(", "));
+    const QString topic =
+        terms.isEmpty() ? student.subject.trimmed() : terms.join(QStringLiteral(", "));
     if (!topic.isEmpty())
         items.append(topic);
     if (student.isArchived())
@@ -134,9 +135,9 @@ private:
             const QTextLine line = layout.lineAt(i);
             if (i == 1 && cut) {
                 const QFontMetrics metrics(font);
-                painter->drawText(topLeft + QPointF(0, line.y() + line.ascent()),
-                                  metrics.elidedText(text.mid(line.textStart()), Qt::ElideRight,
-                                                     width));
+                painter->drawText(
+                    topLeft + QPointF(0, line.y() + line.ascent()),
+                    metrics.elidedText(text.mid(line.textStart()), Qt::ElideRight, width));
             } else {
                 line.draw(painter, topLeft);
             }
@@ -148,8 +149,9 @@ private:
 QString suggestionListStyle()
 {
     const ThemePalette &theme = Theme::palette();
-    return QStringLiteral("QListWidget { background: %1; border: 1px solid %2; border-radius: 12px; "
-                          "outline: none; }")
+    return QStringLiteral(
+               "QListWidget { background: %1; border: 1px solid %2; border-radius: 12px; "
+               "outline: none; }")
         .arg(theme.surface.name(QColor::HexArgb), theme.outline.name(QColor::HexArgb));
 }
 
@@ -179,8 +181,11 @@ StudentSearchField::StudentSearchField(const QString &key, QList<Student> studen
     m_edit->setObjectName(key);
     m_edit->setAccessibleName(QStringLiteral("Ученик"));
     m_edit->setPlaceholderText(QStringLiteral("ФИО, контакт, контактное лицо или услуга"));
-    m_edit->addAction(materialIcon(QStringLiteral("search"), theme.onSurfaceVariant, 20),
-                      QLineEdit::LeadingPosition);
+    QAction *searchIcon =
+        m_edit->addAction(materialIcon(QStringLiteral("search"), theme.onSurfaceVariant, 20),
+                          QLineEdit::LeadingPosition);
+    searchIcon->setText(QStringLiteral("Найти ученика"));
+    searchIcon->setToolTip(QStringLiteral("Найти ученика"));
     m_clear->setObjectName(key + QStringLiteral("-clear"));
     m_clear->setIconSize(QSize(18, 18));
     m_clear->setFocusPolicy(Qt::NoFocus);
@@ -201,8 +206,10 @@ StudentSearchField::StudentSearchField(const QString &key, QList<Student> studen
     m_suggestions->setSelectionMode(QAbstractItemView::SingleSelection);
     m_suggestions->setMouseTracking(true);
     m_suggestions->setStyleSheet(suggestionListStyle());
+    m_suggestions->setAccessibleName(QStringLiteral("Подходящие ученики"));
+    // The list floats over the form, anchored under the field: it is placed in the window
+    // when it opens and never pushes the form down.
     m_suggestions->hide();
-    column->addWidget(m_suggestions);
 
     m_error->setObjectName(key + QStringLiteral("-error"));
     m_error->setProperty("role", QStringLiteral("error"));
@@ -236,6 +243,13 @@ StudentSearchField::StudentSearchField(const QString &key, QList<Student> studen
     refreshSuggestions();
 }
 
+StudentSearchField::~StudentSearchField()
+{
+    // The floating list lives in the window, not in this field.
+    if (m_suggestions->parentWidget() != this)
+        delete m_suggestions;
+}
+
 void StudentSearchField::setCreateAction(std::function<void(const QString &)> create)
 {
     m_create = std::move(create);
@@ -255,8 +269,9 @@ void StudentSearchField::setSelectedStudent(const std::optional<QString> &studen
     m_selected = studentId;
     QString name;
     if (studentId) {
-        const auto found = std::find_if(m_students.cbegin(), m_students.cend(),
-                                        [&](const Student &student) { return student.id == *studentId; });
+        const auto found =
+            std::find_if(m_students.cbegin(), m_students.cend(),
+                         [&](const Student &student) { return student.id == *studentId; });
         if (found != m_students.cend())
             name = found->fullName();
     }
@@ -280,10 +295,10 @@ QString StudentSearchField::text() const
 bool StudentSearchField::validate()
 {
     const QString text = m_edit->text().trimmed();
-    const bool valid =
-        m_selected && std::any_of(m_students.cbegin(), m_students.cend(), [&](const Student &student) {
-            return student.id == *m_selected && student.fullName() == text;
-        });
+    const bool valid = m_selected
+        && std::any_of(m_students.cbegin(), m_students.cend(), [&](const Student &student) {
+                           return student.id == *m_selected && student.fullName() == text;
+                       });
     setError(valid ? QString() : QStringLiteral("Выберите ученика или создайте нового"));
     return valid;
 }
@@ -299,6 +314,11 @@ void StudentSearchField::setFieldEnabled(bool enabled)
 
 bool StudentSearchField::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == window() && watched != m_edit) {
+        if (event->type() == QEvent::Resize && !m_suggestions->isHidden())
+            placeSuggestions();
+        return QWidget::eventFilter(watched, event);
+    }
     if (watched != m_edit)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
@@ -345,7 +365,8 @@ bool StudentSearchField::eventFilter(QObject *watched, QEvent *event)
 
 void StudentSearchField::refreshSuggestions()
 {
-    m_offered = m_enabled ? searchStudents(m_edit->text(), m_extraTerms, m_students) : QList<Student>();
+    m_offered =
+        m_enabled ? searchStudents(m_edit->text(), m_extraTerms, m_students) : QList<Student>();
     m_suggestions->clear();
     for (const Student &student : std::as_const(m_offered)) {
         auto *item = new QListWidgetItem(student.fullName(), m_suggestions);
@@ -382,8 +403,27 @@ void StudentSearchField::showSuggestions(bool show)
         m_suggestions->hide();
         return;
     }
-    m_suggestions->setMaximumWidth(std::clamp(window()->width() - 80, 0, listMaxWidth));
+    placeSuggestions();
     m_suggestions->show();
+    m_suggestions->raise();
+}
+
+void StudentSearchField::placeSuggestions()
+{
+    QWidget *host = window();
+    if (m_suggestions->parentWidget() != host) {
+        m_suggestions->setParent(host);
+        host->installEventFilter(this);
+    }
+    const int width = std::min({m_edit->width(), host->width() - 16, listMaxWidth});
+    const int height = m_suggestions->height();
+    const QPoint below = m_edit->mapTo(host, QPoint(0, m_edit->height() + 4));
+    const QPoint above = m_edit->mapTo(host, QPoint(0, -height - 4));
+    // Under the field when it fits in the window, otherwise over it.
+    const bool fitsBelow = below.y() + height <= host->height() - 8 || above.y() < 8;
+    const QPoint at = fitsBelow ? below : above;
+    m_suggestions->setGeometry(std::clamp(at.x(), 8, std::max(8, host->width() - width - 8)),
+                               at.y(), width, height);
 }
 
 void StudentSearchField::moveHighlight(int step)

@@ -19,11 +19,12 @@ class QToolButton;
 
 namespace kalinor {
 
-// Picks one student by typing: suggestions from searchStudents (at most 20, best first) pop up
-// under the field; choosing one fills the field with the full name. When a create action is set
-// and nothing matches exactly, a button "Создать ученика «…»" appears under the field.
-// Object names: the line edit carries the field's key; the suggestion list is "<key>-suggestions",
-// the create button "<key>-create", the clear button "<key>-clear".
+// Picks one student by typing: suggestions from searchStudents (at most 20, best first) float
+// over the form under the field (over it when the window has no room below); choosing one fills the
+// field with the full name. When a create action is set and nothing matches exactly, a button
+// "Создать ученика «…»" appears under the field. Object names: the line edit carries the field's
+// key; the suggestion list is "<key>-suggestions", the create button "<key>-create", the clear
+// button "<key>-clear".
 class StudentSearchField : public QWidget
 {
     Q_OBJECT
@@ -31,6 +32,7 @@ class StudentSearchField : public QWidget
 public:
     StudentSearchField(const QString &key, QList<Student> students,
                        QHash<QString, QStringList> extraTerms = {}, QWidget *parent = nullptr);
+    ~StudentSearchField() override;
 
     // The create action, called with the trimmed query; none hides the button for good.
     void setCreateAction(std::function<void(const QString &)> create);
@@ -62,6 +64,7 @@ private:
     void refreshSuggestions();
     void choose(const Student &student);
     void showSuggestions(bool show);
+    void placeSuggestions();
     void moveHighlight(int step);
     void updateActions();
     void clearChoice();
