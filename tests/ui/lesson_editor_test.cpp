@@ -2,17 +2,19 @@
 
 #include "domain/clock.h"
 #include "domain/errors.h"
+#include "ui/kit/date_picker.h"
 #include "ui/kit/form_fields.h"
+#include "ui/kit/select_field.h"
 #include "ui/kit/snack_bar.h"
 #include "ui/students/quick_student_dialog.h"
 #include "ui/students/student_search_field.h"
 
 #include "support/printers.h"
+#include "widget_input.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
-#include <QCalendarWidget>
-#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -109,17 +111,6 @@ TutorWorkspace::Data singleService()
     return data;
 }
 
-// Types `text` key by key; letters outside ASCII go as key events that carry only their text.
-void typeKeys(QWidget *widget, const QString &text)
-{
-    for (const QChar ch : text) {
-        if (ch.unicode() < 128)
-            QTest::keyClick(widget, char(ch.unicode()));
-        else
-            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-    }
-}
-
 // Lets the posted resizes and layout requests run.
 void settle()
 {
@@ -165,7 +156,7 @@ public:
 
     QLineEdit *edit(const char *name) const { return find<QLineEdit>(s(name)); }
     QString text(const char *name) const { return edit(name)->text(); }
-    QComboBox *combo(const char *name) const { return find<QComboBox>(s(name)); }
+    SelectField *select(const char *name) const { return find<SelectField>(s(name)); }
     QPushButton *button(const char *name) const { return find<QPushButton>(s(name)); }
     QString fieldError(const char *name) const
     {
@@ -179,7 +170,7 @@ public:
         line->setFocus();
         QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(line, Qt::Key_Backspace);
-        typeKeys(line, value);
+        test::typeText(line, value);
     }
 
     void click(const char *name) const { QTest::mouseClick(button(name), Qt::LeftButton); }
@@ -257,7 +248,7 @@ TEST(LessonEditor, DefaultServiceChoice)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.student);
         Editor editor(catalogue(), at(lessonDay, 0, 0), s(c.student));
-        QComboBox *services = editor.combo("lesson-service");
+        SelectField *services = editor.select("lesson-service");
         EXPECT_TRUE(services->isVisible());
         EXPECT_EQ(services->currentIndex() >= 0 ? services->currentText() : QString(),
                   s(c.service));
@@ -269,7 +260,7 @@ TEST(LessonEditor, DefaultServiceChoice)
 TEST(LessonEditor, ServiceItemsListIndividualTermsFirst)
 {
     Editor editor(catalogue(), at(lessonDay, 0, 0), s("boris"));
-    QComboBox *services = editor.combo("lesson-service");
+    SelectField *services = editor.select("lesson-service");
     ASSERT_EQ(services->count(), 2);
     EXPECT_EQ(services->itemText(0), s("Английский · Индивидуальные условия"));
     EXPECT_EQ(services->itemText(1), s("Математика"));
@@ -283,7 +274,7 @@ TEST(LessonEditor, SingleActiveServiceIsChosenForAnyone)
          {std::optional(s("anna")), std::optional(s("boris")), std::optional<QString>()}) {
         SCOPED_TRACE(who.value_or(s("nobody")).toStdString());
         Editor editor(singleService(), at(lessonDay, 0, 0), who);
-        QComboBox *services = editor.combo("lesson-service");
+        SelectField *services = editor.select("lesson-service");
         ASSERT_EQ(services->count(), 1); // the archived service is never offered
         EXPECT_EQ(services->currentText(), s("Математика"));
         EXPECT_EQ(editor.text("lesson-duration"), s("60"));
@@ -298,7 +289,7 @@ TEST(LessonEditor, StudentsDefaultDiscountApplies)
     data.studentServices = {
         terms("anna", "math", std::nullopt, LessonDiscount {LessonDiscountType::percent, 10})};
     Editor editor(std::move(data));
-    EXPECT_EQ(editor.combo("lesson-discount-choice")->currentText(), s("По умолчанию"));
+    EXPECT_EQ(editor.select("lesson-discount-choice")->currentText(), s("По умолчанию"));
     EXPECT_EQ(editor.text("lesson-price"), s("1800"));
     EXPECT_EQ(editor.explanation(), s("2 000 ₽/час × 60 минут − 10% = 1 800 ₽"));
 }
@@ -306,13 +297,13 @@ TEST(LessonEditor, StudentsDefaultDiscountApplies)
 TEST(LessonEditor, ChoosingAServiceFillsDurationAndPrice)
 {
     Editor editor(catalogue(), at(lessonDay, 0, 0), s("vera"));
-    QComboBox *services = editor.combo("lesson-service");
+    SelectField *services = editor.select("lesson-service");
     ASSERT_EQ(services->count(), 2);
-    ASSERT_EQ(services->itemText(0), s("Английский · Индивидуальные условия"));
-    services->setCurrentIndex(0);
+    test::chooseItem(services, s("Английский · Индивидуальные условия"));
+    EXPECT_EQ(services->currentIndex(), 0);
     EXPECT_EQ(editor.text("lesson-duration"), s("45"));
     EXPECT_EQ(editor.text("lesson-price"), s("1800"));
-    services->setCurrentIndex(1);
+    test::chooseItem(services, s("Математика · Индивидуальные условия"));
     EXPECT_EQ(editor.text("lesson-duration"), s("60"));
     EXPECT_EQ(editor.text("lesson-price"), s("2000"));
 }
@@ -338,8 +329,8 @@ TEST(LessonEditor, HandTypedPriceStaysUntilTheNextRecalculation)
     } cases[] = {
         {"duration", [](Editor &e) { e.type("lesson-duration", s("90")); }, "3000"},
         {"discount choice",
-         [](Editor &e) { e.combo("lesson-discount-choice")->setCurrentIndex(2); }, "2000"},
-        {"service", [](Editor &e) { e.combo("lesson-service")->setCurrentIndex(1); }, "1800"},
+         [](Editor &e) { e.select("lesson-discount-choice")->setCurrentIndex(2); }, "2000"},
+        {"service", [](Editor &e) { e.select("lesson-service")->setCurrentIndex(1); }, "1800"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -347,7 +338,7 @@ TEST(LessonEditor, HandTypedPriceStaysUntilTheNextRecalculation)
         data.services[1] = service("draw", "Черчение", LessonPricingMode::fixed, 1800, 45);
         Editor editor(std::move(data), at(lessonDay, 0, 0), s("anna"));
         // Two services and no individual terms: Математика is chosen by hand.
-        QComboBox *services = editor.combo("lesson-service");
+        SelectField *services = editor.select("lesson-service");
         ASSERT_EQ(services->itemText(0), s("Математика"));
         services->setCurrentIndex(0);
         ASSERT_EQ(editor.text("lesson-price"), s("2000"));
@@ -372,7 +363,11 @@ TEST(LessonEditor, PercentDiscountAppliesOnceAValueIsTyped)
     Editor editor(singleService());
     EXPECT_EQ(editor.dialog->findChild<QLineEdit *>(s("lesson-discount")), nullptr);
 
-    editor.combo("lesson-discount-choice")->setCurrentIndex(1);
+    // The next kind from the keyboard, without opening the list.
+    SelectField *choice = editor.select("lesson-discount-choice");
+    choice->setFocus();
+    QTest::keyClick(choice, Qt::Key_Down);
+    EXPECT_EQ(choice->currentText(), s("Процент"));
     ASSERT_TRUE(editor.edit("lesson-discount")->isVisible());
     EXPECT_TRUE(editor.shows(s("Скидка, %")));
     EXPECT_EQ(editor.text("lesson-discount"), QString());
@@ -408,7 +403,7 @@ TEST(LessonEditor, DiscountValuesOfEveryKind)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.value);
         Editor editor(singleService());
-        editor.combo("lesson-discount-choice")->setCurrentIndex(c.choice);
+        editor.select("lesson-discount-choice")->setCurrentIndex(c.choice);
         EXPECT_TRUE(editor.shows(s(c.label)));
         editor.type("lesson-discount", s(c.value));
         EXPECT_EQ(editor.text("lesson-price"), s(c.price));
@@ -419,14 +414,14 @@ TEST(LessonEditor, DiscountValuesOfEveryKind)
 TEST(LessonEditor, ChangingTheDiscountKindClearsTheValue)
 {
     Editor editor(singleService());
-    editor.combo("lesson-discount-choice")->setCurrentIndex(1);
+    editor.select("lesson-discount-choice")->setCurrentIndex(1);
     editor.type("lesson-discount", s("25"));
     ASSERT_EQ(editor.text("lesson-price"), s("1500"));
-    editor.combo("lesson-discount-choice")->setCurrentIndex(2);
+    editor.select("lesson-discount-choice")->setCurrentIndex(2);
     EXPECT_EQ(editor.text("lesson-discount"), QString());
     EXPECT_TRUE(editor.shows(s("Скидка, ₽")));
     EXPECT_EQ(editor.text("lesson-price"), s("2000"));
-    editor.combo("lesson-discount-choice")->setCurrentIndex(0);
+    editor.select("lesson-discount-choice")->setCurrentIndex(0);
     EXPECT_EQ(editor.dialog->findChild<QLineEdit *>(s("lesson-discount")), nullptr);
 }
 
@@ -526,22 +521,101 @@ TEST(LessonEditor, ConflictsFollowTimeAndDuration)
     }
 }
 
-// Picks a date in the calendar that the date button opens.
+std::string rectText(const QRect &rect)
+{
+    return QStringLiteral("%1,%2 %3x%4")
+        .arg(rect.x())
+        .arg(rect.y())
+        .arg(rect.width())
+        .arg(rect.height())
+        .toStdString();
+}
+
+// Opens the list of a choice from the keyboard, as a user would; its view, or none.
+QAbstractItemView *openList(QWidget *control)
+{
+    control->setFocus();
+    QTest::keyClick(control, Qt::Key_Space);
+    QWidget *popup = QApplication::activePopupWidget();
+    return popup ? popup->findChild<QAbstractItemView *>() : nullptr;
+}
+
+TEST(LessonEditor, TheDiscountListShowsEveryItemWhole)
+{
+    Editor editor(singleService());
+    QAbstractItemView *view = openList(editor.find<QWidget>(s("lesson-discount-choice")));
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->model()->rowCount(), 3);
+    const QRect viewport = view->viewport()->rect();
+    for (int row = 0; row < 3; ++row) {
+        const QModelIndex index = view->model()->index(row, 0);
+        EXPECT_TRUE(viewport.contains(view->visualRect(index)))
+            << index.data().toString().toStdString() << " " << rectText(view->visualRect(index))
+            << " in " << rectText(viewport);
+    }
+    QApplication::activePopupWidget()->close();
+}
+
+TEST(LessonEditor, ALongServiceListStaysInsideTheWindowAndFilters)
+{
+    TutorWorkspace::Data data = singleService();
+    for (int i = 1; i <= 48; ++i) {
+        const QByteArray id = "service-" + QByteArray::number(i);
+        const QByteArray name = "Услуга " + QByteArray::number(i);
+        data.services.append(
+            service(id.constData(), name.constData(), LessonPricingMode::fixed, 1000 + i));
+    }
+    Editor editor(std::move(data));
+    QAbstractItemView *view = openList(editor.find<QWidget>(s("lesson-service")));
+    ASSERT_NE(view, nullptr);
+    QWidget *popup = QApplication::activePopupWidget();
+    EXPECT_TRUE(editor.dialog->geometry().contains(popup->geometry()))
+        << "popup " << rectText(popup->geometry()) << ", window "
+        << rectText(editor.dialog->geometry());
+
+    auto *filter = popup->findChild<QLineEdit *>();
+    ASSERT_NE(filter, nullptr);
+    EXPECT_TRUE(filter->hasFocus());
+    test::typeText(filter, s("уга 47"));
+    QTest::keyClick(filter, Qt::Key_Return);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(editor.text("lesson-price"), s("1047"));
+}
+
+TEST(LessonEditor, ChoicesAreNamedByTheirLabels)
+{
+    Editor editor(singleService());
+    const struct
+    {
+        const char *name;
+        const char *label;
+        const char *value;
+    } cases[] = {
+        {"lesson-service", "Предмет или услуга", "Математика"},
+        {"lesson-discount-choice", "Скидка", "По умолчанию"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QAccessibleInterface *control =
+            QAccessible::queryAccessibleInterface(editor.find<QWidget>(s(c.name)));
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->role(), QAccessible::ComboBox);
+        EXPECT_EQ(control->text(QAccessible::Name), s(c.label));
+        EXPECT_EQ(control->text(QAccessible::Value), s(c.value));
+    }
+}
+
+// Picks a date in the calendar that the date button opens, with the mouse.
 void pickDate(Editor &editor, QDate date)
 {
     editor.click("lesson-date");
-    QCalendarWidget *calendar = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        for (QWidget *window : QApplication::topLevelWidgets()) {
-            if (window->objectName() == s("date-picker") && window->isVisible())
-                calendar = window->findChild<QCalendarWidget *>();
-        }
-        return calendar != nullptr;
-    }));
-    calendar->setSelectedDate(date);
-    auto *view = calendar->findChild<QAbstractItemView *>();
-    ASSERT_NE(view, nullptr);
-    QTest::keyClick(view, Qt::Key_Return);
+    auto *picker = qobject_cast<DatePicker *>(QApplication::activePopupWidget());
+    ASSERT_NE(picker, nullptr);
+    auto *day = picker->findChild<QAbstractButton *>(QStringLiteral("date-picker-day-")
+                                                     + date.toString(Qt::ISODate));
+    ASSERT_NE(day, nullptr);
+    QTest::mouseClick(day, Qt::LeftButton);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
 TEST(LessonEditor, PickingADateMovesTheLessonAndChecksItsDay)
@@ -577,7 +651,7 @@ TEST(LessonEditor, WithoutServicesTheCatalogueCardShowsAndSavingIsOff)
                   });
     EXPECT_TRUE(editor.find<QWidget>(s("lesson-no-services"))->isVisible());
     EXPECT_TRUE(editor.shows(s("Сначала добавьте услугу и цену")));
-    EXPECT_FALSE(editor.combo("lesson-service")->isVisible());
+    EXPECT_FALSE(editor.select("lesson-service")->isVisible());
     EXPECT_FALSE(editor.button("lesson-save")->isEnabled());
     EXPECT_EQ(editor.text("lesson-price"), s("0"));
 
@@ -625,7 +699,7 @@ TEST(LessonEditor, SavesTheLessonAsEntered)
 TEST(LessonEditor, SavesTheComputedPriceAfterADiscount)
 {
     Editor editor(singleService(), at(lessonDay, 9, 15));
-    editor.combo("lesson-discount-choice")->setCurrentIndex(2);
+    editor.select("lesson-discount-choice")->setCurrentIndex(2);
     editor.type("lesson-discount", s("250"));
     editor.click("lesson-save");
     ASSERT_EQ(editor.saved.size(), 1);
@@ -703,7 +777,7 @@ TEST(LessonEditor, MissingStudentOrServiceIsNamed)
         EXPECT_TRUE(editor.shows(s("Выберите предмет или услугу")));
         EXPECT_FALSE(editor.shows(s("Выберите ученика или создайте нового")));
         // Choosing a service clears the message and the next press saves.
-        editor.combo("lesson-service")->setCurrentIndex(0);
+        editor.select("lesson-service")->setCurrentIndex(0);
         EXPECT_FALSE(editor.shows(s("Выберите предмет или услугу")));
         editor.click("lesson-save");
         EXPECT_EQ(editor.saved.size(), 1);
@@ -739,7 +813,7 @@ TEST(LessonEditor, ErrorsFollowTheCorrections)
 TEST(LessonEditor, TypingOverTheStudentDropsTheChoice)
 {
     Editor editor(singleService(), at(lessonDay, 0, 0), s("anna"));
-    typeKeys(editor.edit("lesson-student"), s("x"));
+    test::typeText(editor.edit("lesson-student"), s("x"));
     editor.click("lesson-save");
     EXPECT_TRUE(editor.saved.isEmpty());
     EXPECT_TRUE(editor.shows(s("Выберите ученика или создайте нового")));
@@ -760,15 +834,15 @@ void chooseStudent(Editor &editor, const QString &query)
 TEST(LessonEditor, ChoosingAStudentAppliesTheirTerms)
 {
     Editor editor(catalogue(), at(lessonDay, 0, 0), s("anna"));
-    ASSERT_EQ(editor.combo("lesson-service")->currentIndex(), -1);
-    editor.combo("lesson-discount-choice")->setCurrentIndex(1);
+    ASSERT_EQ(editor.select("lesson-service")->currentIndex(), -1);
+    editor.select("lesson-discount-choice")->setCurrentIndex(1);
     editor.type("lesson-discount", s("10"));
 
     chooseStudent(editor, s("Петров"));
     EXPECT_EQ(editor.text("lesson-student"), s("Петров Борис"));
-    EXPECT_EQ(editor.combo("lesson-service")->currentText(),
+    EXPECT_EQ(editor.select("lesson-service")->currentText(),
               s("Английский · Индивидуальные условия"));
-    EXPECT_EQ(editor.combo("lesson-discount-choice")->currentIndex(), 0);
+    EXPECT_EQ(editor.select("lesson-discount-choice")->currentIndex(), 0);
     EXPECT_EQ(editor.text("lesson-duration"), s("45"));
     EXPECT_EQ(editor.text("lesson-price"), s("1500"));
 
@@ -870,7 +944,7 @@ TEST(LessonEditor, CreatesAStudentFromTheTypedName)
     ASSERT_NE(quick, nullptr);
     EXPECT_EQ(quick->findChild<QLineEdit *>(s("quick-first-name"))->text(), s("Иван"));
     EXPECT_EQ(quick->findChild<QLineEdit *>(s("quick-last-name"))->text(), s("Смирнов"));
-    typeKeys(quick->findChild<QLineEdit *>(s("quick-contact")), s("+7 900 000-00-00"));
+    test::typeText(quick->findChild<QLineEdit *>(s("quick-contact")), s("+7 900 000-00-00"));
     QTest::mouseClick(quick->findChild<QPushButton *>(s("quick-create")), Qt::LeftButton);
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return !creation.drafts.isEmpty(); }));
@@ -879,7 +953,7 @@ TEST(LessonEditor, CreatesAStudentFromTheTypedName)
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return editor.text("lesson-student") == s("Смирнов Иван"); }));
     EXPECT_FALSE(editor.edit("lesson-student")->isReadOnly());
-    EXPECT_EQ(editor.combo("lesson-service")->currentText(), s("Математика"));
+    EXPECT_EQ(editor.select("lesson-service")->currentText(), s("Математика"));
     EXPECT_EQ(editor.text("lesson-price"), s("2000"));
 
     editor.click("lesson-save");
@@ -892,7 +966,7 @@ TEST(LessonEditor, CreatedStudentKeepsAServiceAlreadyChosen)
 {
     StudentCreation creation;
     Editor editor(catalogue(), at(lessonDay, 0, 0), std::nullopt, creatingStudents(creation));
-    editor.combo("lesson-service")
+    editor.select("lesson-service")
         ->setCurrentIndex(0); // Английский, 45 minutes, 1800 ₽
     editor.type("lesson-duration", s("50"));
     editor.type("lesson-student", s("Ольга"));
@@ -903,7 +977,7 @@ TEST(LessonEditor, CreatedStudentKeepsAServiceAlreadyChosen)
     // The typed name already reads "Ольга": wait for the student itself.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !creation.drafts.isEmpty(); }));
     EXPECT_EQ(editor.text("lesson-student"), s("Ольга"));
-    EXPECT_EQ(editor.combo("lesson-service")->currentText(), s("Английский"));
+    EXPECT_EQ(editor.select("lesson-service")->currentText(), s("Английский"));
     EXPECT_EQ(editor.text("lesson-duration"), s("50"));
     editor.click("lesson-save");
     ASSERT_EQ(editor.saved.size(), 1);

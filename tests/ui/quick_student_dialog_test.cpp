@@ -1,11 +1,12 @@
 #include "platform/blocking_wait.h"
 #include "ui/kit/form_fields.h"
 #include "ui/kit/segmented_button.h"
+#include "ui/kit/switch_toggle.h"
 #include "ui/students/quick_student_dialog.h"
 #include "widget_input.h"
 
 #include <QAbstractButton>
-#include <QCheckBox>
+#include <QAccessible>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -23,11 +24,12 @@ QString utf8(const char *text)
     return QString::fromUtf8(text);
 }
 
-// Clicks the switch on its indicator, where a user would (the row is wider than its text), and
-// lets the layout place the fields it shows or hides, as a frame would before the next click.
-void clickSwitch(QCheckBox *toggle)
+// Clicks the switch on its track, where a user would (at the right end of its row), and lets
+// the layout place the fields it shows or hides, as a frame would before the next click.
+void clickSwitch(SwitchToggle *toggle)
 {
-    QTest::mouseClick(toggle, Qt::LeftButton, {}, QPoint(8, toggle->height() / 2));
+    QTest::mouseClick(toggle, Qt::LeftButton, {},
+                      QPoint(toggle->width() - 30, toggle->height() / 2));
     QCoreApplication::processEvents();
 }
 
@@ -79,7 +81,7 @@ TEST_F(QuickStudentDialogTest, NamePartsArePrefilledFromTheQuery)
         EXPECT_EQ(edit(&dialog, "quick-first-name")->text(), utf8(c.firstName));
         EXPECT_EQ(edit(&dialog, "quick-middle-name")->text(), utf8(c.middleName));
         EXPECT_EQ(edit(&dialog, "quick-contact")->text(), QString());
-        EXPECT_FALSE(child<QCheckBox>(&dialog, "quick-contact-person")->isChecked());
+        EXPECT_FALSE(child<SwitchToggle>(&dialog, "quick-contact-person")->isChecked());
     }
 }
 
@@ -109,7 +111,7 @@ TEST_F(QuickStudentDialogTest, TheSwitchShowsTheContactPersonAndTurningItOffRese
 {
     QuickStudentDialog dialog(utf8("Маша"), window.get());
     dialog.open();
-    auto *toggle = child<QCheckBox>(&dialog, "quick-contact-person");
+    auto *toggle = child<SwitchToggle>(&dialog, "quick-contact-person");
     QLineEdit *personFirstName = edit(&dialog, "quick-person-first-name");
     auto *party = child<SegmentedButton>(&dialog, "quick-contract-party");
     EXPECT_FALSE(personFirstName->isVisible());
@@ -143,7 +145,7 @@ void answer(QWidget *window, const char *button)
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(dialog->isVisible());
     typeText(edit(dialog, "quick-contact"), utf8("  +7 900 123-45-67 "));
-    clickSwitch(child<QCheckBox>(dialog, "quick-contact-person"));
+    clickSwitch(child<SwitchToggle>(dialog, "quick-contact-person"));
     typeText(edit(dialog, "quick-person-last-name"), utf8(" Петрова "));
     typeText(edit(dialog, "quick-person-first-name"), utf8("Ольга  "));
     typeText(edit(dialog, "quick-person-middle-name"), utf8(" Ивановна"));

@@ -3,10 +3,11 @@
 #include "support/no_notifications.h"
 #include "support/store_fixture.h"
 #include "ui/kit/form_fields.h"
+#include "ui/kit/select_field.h"
 #include "ui/students/student_dialogs.h"
 #include "widget_input.h"
 
-#include <QComboBox>
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -84,8 +85,8 @@ TEST_F(StudentFormTest, SavingANewStudentHandsOverTheFormAsTyped)
     StudentFormDialog dialog(recordSaves(), std::nullopt, window.get());
     dialog.open();
     EXPECT_EQ(child<QLabel>(&dialog, "dialog-title")->text(), utf8("Новый ученик"));
-    EXPECT_EQ(dialog.findChild<QComboBox *>(QStringLiteral("student-status")), nullptr);
-    auto *party = child<QComboBox>(&dialog, "student-contract-party");
+    EXPECT_EQ(dialog.findChild<SelectField *>(QStringLiteral("student-status")), nullptr);
+    auto *party = child<SelectField>(&dialog, "student-contract-party");
     EXPECT_EQ(party->currentText(), utf8("Учеником"));
 
     type(&dialog, "student-last-name", " Орлова ");
@@ -98,7 +99,7 @@ TEST_F(StudentFormTest, SavingANewStudentHandsOverTheFormAsTyped)
     type(&dialog, "student-person-middle-name", "Петровна");
     type(&dialog, "student-person-role", "мама");
     type(&dialog, "student-person-contact", "+7 900 000-00-00");
-    party->setCurrentIndex(1);
+    chooseItem(party, utf8("Контактным лицом"));
     typeText(child<QPlainTextEdit>(&dialog, "student-note"), utf8("Готовится к ОГЭ"));
     clickSave(&dialog);
 
@@ -243,13 +244,13 @@ TEST_F(StudentFormTest, TheEditFormStartsFromTheStudentAndSavesTheChosenStatus)
     EXPECT_EQ(edit(&dialog, "student-person-role")->text(), utf8("мама"));
     EXPECT_EQ(edit(&dialog, "student-person-contact")->text(), utf8("+7 911"));
     EXPECT_EQ(child<QPlainTextEdit>(&dialog, "student-note")->toPlainText(), utf8("по средам"));
-    EXPECT_EQ(child<QComboBox>(&dialog, "student-contract-party")->currentText(),
+    EXPECT_EQ(child<SelectField>(&dialog, "student-contract-party")->currentText(),
               utf8("Контактным лицом"));
-    auto *status = child<QComboBox>(&dialog, "student-status");
+    auto *status = child<SelectField>(&dialog, "student-status");
     ASSERT_EQ(status->count(), 3);
     EXPECT_EQ(status->currentText(), utf8("Пауза"));
 
-    status->setCurrentIndex(status->findText(utf8("Архив")));
+    chooseItem(status, utf8("Архив"));
     clickSave(&dialog);
 
     ASSERT_EQ(saved.size(), 1);
@@ -315,8 +316,7 @@ TEST_F(StudentDialogsStoreTest, EditingAnOlderStudentStoresTheSplitNameAndStatus
     StudentFormDialog *dialog = openDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(edit(dialog, "student-last-name")->text(), utf8("Петров"));
-    auto *status = child<QComboBox>(dialog, "student-status");
-    status->setCurrentIndex(status->findText(utf8("Пауза")));
+    chooseItem(child<SelectField>(dialog, "student-status"), utf8("Пауза"));
     clickSave(dialog);
 
     EXPECT_TRUE(waitForTask(std::move(task)));

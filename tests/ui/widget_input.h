@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 #include <QWidget>
@@ -30,6 +32,22 @@ template<typename T> T *child(QWidget *parent, const char *name)
 inline QLineEdit *edit(QWidget *dialog, const char *name)
 {
     return child<QLineEdit>(dialog, name);
+}
+
+// Opens the list of a select field from the keyboard and clicks the item reading `text`.
+inline void chooseItem(QWidget *select, const QString &text)
+{
+    select->setFocus();
+    QTest::keyClick(select, Qt::Key_Space);
+    QWidget *popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    auto *view = popup->findChild<QAbstractItemView *>();
+    ASSERT_NE(view, nullptr);
+    const QModelIndexList found = view->model()->match(view->model()->index(0, 0), Qt::DisplayRole,
+                                                       text, 1, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << text.toStdString();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(found.front()).center());
 }
 
 } // namespace kalinor::test

@@ -1,14 +1,14 @@
 #include "form_fields.h"
 
+#include "date_picker.h"
 #include "domain/formatters.h"
 #include "icons.h"
 #include "theme.h"
 
-#include <QCalendarWidget>
+#include <QAccessible>
 #include <QHBoxLayout>
-#include <QStyle>
-#include <QDialog>
 #include <QLabel>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace kalinor {
@@ -31,11 +31,7 @@ TextField::TextField(const QString &label, const QString &hint, const QString &s
     if (!suffix.isEmpty()) {
         auto *suffixLabel = new QLabel(suffix, m_edit);
         suffixLabel->setProperty("role", QStringLiteral("muted"));
-        auto *inside = new QHBoxLayout(m_edit);
-        inside->setContentsMargins(0, 0, 12, 0);
-        inside->addStretch(1);
-        inside->addWidget(suffixLabel);
-        m_edit->setTextMargins(0, 0, suffixLabel->sizeHint().width() + 8, 0);
+        addTrailing(suffixLabel);
     }
     column->addWidget(m_edit);
     m_error->setProperty("role", QStringLiteral("error"));
@@ -45,16 +41,31 @@ TextField::TextField(const QString &label, const QString &hint, const QString &s
 
 void TextField::setError(const QString &error)
 {
+    if (error == this->error())
+        return;
     m_error->setText(error);
     m_error->setVisible(!error.isEmpty());
     m_edit->setProperty("invalid", !error.isEmpty());
     m_edit->style()->unpolish(m_edit);
     m_edit->style()->polish(m_edit);
+    m_edit->setAccessibleDescription(error);
+    QAccessibleEvent event(m_edit, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
 }
 
 QString TextField::error() const
 {
-    return m_error->isVisible() ? m_error->text() : QString();
+    return m_error->isHidden() ? QString() : m_error->text();
+}
+
+void TextField::addTrailing(QWidget *widget)
+{
+    widget->setParent(m_edit);
+    auto *inside = new QHBoxLayout(m_edit);
+    inside->setContentsMargins(0, 0, 12, 0);
+    inside->addStretch(1);
+    inside->addWidget(widget);
+    m_edit->setTextMargins(0, 0, widget->sizeHint().width() + 8, 0);
 }
 
 DateButton::DateButton(QDate date, QDate minimum, QDate maximum, QWidget *parent)
@@ -73,31 +84,28 @@ void DateButton::setDate(QDate date)
 {
     m_date = date;
     setText(dateText(date));
+    updateAccessibleName();
+}
+
+void DateButton::setLabel(const QString &label)
+{
+    m_label = label;
+    updateAccessibleName();
+}
+
+void DateButton::updateAccessibleName()
+{
+    setAccessibleName(m_label.isEmpty() ? text() : m_label + QStringLiteral(": ") + text());
 }
 
 void DateButton::pick()
 {
-    auto *dialog = new QDialog(window());
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setObjectName(QStringLiteral("date-picker"));
-    auto *column = new QVBoxLayout(dialog);
-    auto *calendar = new QCalendarWidget(dialog);
-    calendar->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-    calendar->setFirstDayOfWeek(Qt::Monday);
-    calendar->setDateRange(m_minimum, m_maximum);
-    calendar->setSelectedDate(m_date);
-    column->addWidget(calendar);
-    connect(calendar, &QCalendarWidget::activated, dialog, [this, dialog](QDate picked) {
+    auto *picker = new DatePicker(m_date, m_minimum, m_maximum, this);
+    connect(picker, &DatePicker::datePicked, this, [this](QDate picked) {
         setDate(picked);
         Q_EMIT dateChanged(picked);
-        dialog->accept();
     });
-    connect(calendar, &QCalendarWidget::clicked, dialog, [this, dialog](QDate picked) {
-        setDate(picked);
-        Q_EMIT dateChanged(picked);
-        dialog->accept();
-    });
-    dialog->open();
+    picker->open(QRect(mapToGlobal(QPoint(0, 0)), size()));
 }
 
 } // namespace kalinor

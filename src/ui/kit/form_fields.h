@@ -22,16 +22,22 @@ public:
     QLineEdit *edit() const { return m_edit; }
     QString text() const { return m_edit->text(); }
     void setText(const QString &text) { m_edit->setText(text); }
-    // Shows the error under the field; an empty text clears it.
+    // Shows the error under the field and tells screen readers (as the field's description);
+    // an empty text clears it.
     void setError(const QString &error);
     QString error() const;
+
+protected:
+    // Puts `widget` at the right end inside the line, the text stopping short of it.
+    void addTrailing(QWidget *widget);
 
 private:
     QLineEdit *m_edit;
     QLabel *m_error;
 };
 
-// A button that shows a date as DD.MM.YYYY and lets the user pick another in a calendar.
+// A button that shows a date as DD.MM.YYYY and lets the user pick another in a DatePicker that
+// opens under it. Screen readers hear its label with the date.
 class DateButton : public QPushButton
 {
     Q_OBJECT
@@ -41,16 +47,20 @@ public:
 
     QDate date() const { return m_date; }
     void setDate(QDate date);
+    // The name of the date ("Дата") that screen readers say before it.
+    void setLabel(const QString &label);
 
 Q_SIGNALS:
     void dateChanged(QDate date);
 
 private:
     void pick();
+    void updateAccessibleName();
 
     QDate m_date;
     QDate m_minimum;
     QDate m_maximum;
+    QString m_label;
 };
 
 } // namespace kalinor

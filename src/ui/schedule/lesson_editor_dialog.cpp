@@ -9,12 +9,13 @@
 #include "ui/kit/form_fields.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/page_frame.h"
+#include "ui/kit/select_field.h"
 #include "ui/kit/snack_bar.h"
 #include "ui/kit/theme.h"
+#include "ui/kit/time_field.h"
 #include "ui/students/quick_student_dialog.h"
 #include "ui/students/student_search_field.h"
 
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -26,7 +27,6 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QSignalBlocker>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -153,16 +153,6 @@ QLabel *makeLabel(const QString &text, const char *role, QWidget *parent = nullp
     return result;
 }
 
-// Applies the "invalid" look of the style sheet to a combo box.
-void markInvalid(QWidget *widget, bool invalid)
-{
-    if (widget->property("invalid").toBool() == invalid)
-        return;
-    widget->setProperty("invalid", invalid);
-    widget->style()->unpolish(widget);
-    widget->style()->polish(widget);
-}
-
 // Lets a wrapping row place its items again after one of them changed its size or visibility.
 void relayout(FlowRow *row)
 {
@@ -199,15 +189,13 @@ struct LessonEditorDialog::State
 
     QToolButton *closeButton = nullptr;
     StudentSearchField *search = nullptr;
-    QWidget *serviceBlock = nullptr;
-    QComboBox *serviceBox = nullptr;
-    QLabel *serviceError = nullptr;
+    SelectField *serviceBox = nullptr;
     QWidget *noServicesCard = nullptr;
     DateButton *dateButton = nullptr;
-    TextField *timeField = nullptr;
+    TimeField *timeField = nullptr;
     TextField *durationField = nullptr;
     FlowRow *timeRow = nullptr;
-    QComboBox *discountBox = nullptr;
+    SelectField *discountBox = nullptr;
     FixedWidthBox *discountSlot = nullptr;
     TextField *discountField = nullptr;
     TextField *priceField = nullptr;
@@ -224,12 +212,11 @@ struct LessonEditorDialog::State
     QWidget *buildHeader();
     QWidget *buildBody();
     QWidget *buildFooter();
-    QWidget *buildServiceBlock();
     QWidget *buildNoServicesCard();
     QWidget *buildConflictsCard();
     void rebuildDiscountField();
 
-    std::optional<QTime> time() const { return parseTimeOfDay(timeField->text()); }
+    std::optional<QTime> time() const { return timeField->time(); }
     std::optional<qint64> duration() const;
     std::optional<qint64> price() const;
     QString studentName(const QString &id) const;
@@ -347,8 +334,12 @@ QWidget *LessonEditorDialog::State::buildBody()
                      [this](const QString &) { onStudentTextEdited(); });
     column->addWidget(search);
 
-    serviceBlock = buildServiceBlock();
-    column->addWidget(serviceBlock);
+    serviceBox = new SelectField(QStringLiteral("Предмет или услуга"), band);
+    serviceBox->setObjectName(QStringLiteral("lesson-service"));
+    serviceBox->setPlaceholderText(QStringLiteral("Не выбрано"));
+    QObject::connect(serviceBox, &SelectField::currentIndexChanged, dialog,
+                     [this](int index) { onServiceChosen(index); });
+    column->addWidget(serviceBox);
     noServicesCard = buildNoServicesCard();
     column->addWidget(noServicesCard);
 
@@ -362,16 +353,15 @@ QWidget *LessonEditorDialog::State::buildBody()
     dateLayout->addWidget(makeLabel(QStringLiteral("Дата"), "field-label", dateColumn));
     dateButton = new DateButton(selectedDate, QDate(2020, 1, 1), QDate(2035, 1, 1), dateColumn);
     dateButton->setObjectName(QStringLiteral("lesson-date"));
+    dateButton->setLabel(QStringLiteral("Дата"));
     QObject::connect(dateButton, &DateButton::dateChanged, dialog,
                      [this](QDate date) { onDateChosen(date); });
     dateLayout->addWidget(dateButton);
     dateLayout->addStretch(1);
     timeRow->addWidget(new FixedWidthBox(dateColumn, 220));
-    timeField = new TextField(QStringLiteral("Время"), QStringLiteral("ЧЧ:ММ"));
+    timeField = new TimeField(QStringLiteral("Время"));
     timeField->edit()->setObjectName(QStringLiteral("lesson-time"));
-    timeField->edit()->setInputMethodHints(Qt::ImhPreferNumbers);
-    QObject::connect(timeField->edit(), &QLineEdit::textEdited, dialog,
-                     [this](const QString &) { onTimeEdited(); });
+    QObject::connect(timeField, &TimeField::timeEdited, dialog, [this] { onTimeEdited(); });
     timeRow->addWidget(new FixedWidthBox(timeField, 160));
     durationField = new TextField(QStringLiteral("Длительность"), {}, QStringLiteral("мин"));
     durationField->edit()->setObjectName(QStringLiteral("lesson-duration"));
@@ -384,21 +374,13 @@ QWidget *LessonEditorDialog::State::buildBody()
     column->addSpacing(6);
     column->addWidget(makeLabel(QStringLiteral("Стоимость"), "section", band));
     priceRow = new FlowRow(12, 12, band);
-    auto *choiceColumn = new QWidget;
-    auto *choiceLayout = new QVBoxLayout(choiceColumn);
-    choiceLayout->setContentsMargins(0, 0, 0, 0);
-    choiceLayout->setSpacing(4);
-    choiceLayout->addWidget(makeLabel(QStringLiteral("Скидка"), "field-label", choiceColumn));
-    discountBox = new QComboBox(choiceColumn);
+    discountBox = new SelectField(QStringLiteral("Скидка"));
     discountBox->setObjectName(QStringLiteral("lesson-discount-choice"));
-    discountBox->setAccessibleName(QStringLiteral("Скидка"));
     discountBox->addItems(
         {QStringLiteral("По умолчанию"), QStringLiteral("Процент"), QStringLiteral("Сумма")});
-    QObject::connect(discountBox, &QComboBox::currentIndexChanged, dialog,
+    QObject::connect(discountBox, &SelectField::currentIndexChanged, dialog,
                      [this](int index) { onDiscountChoiceChanged(index); });
-    choiceLayout->addWidget(discountBox);
-    choiceLayout->addStretch(1);
-    priceRow->addWidget(new FixedWidthBox(choiceColumn, 220));
+    priceRow->addWidget(new FixedWidthBox(discountBox, 220));
     discountSlot = new FixedWidthBox(nullptr, 160);
     discountSlot->hide();
     priceRow->addWidget(discountSlot);
@@ -423,28 +405,6 @@ QWidget *LessonEditorDialog::State::buildBody()
     column->addWidget(conflictsCard);
     column->addStretch(1);
     return band;
-}
-
-QWidget *LessonEditorDialog::State::buildServiceBlock()
-{
-    auto *block = new QWidget;
-    auto *column = new QVBoxLayout(block);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    auto *caption = makeLabel(QStringLiteral("Предмет или услуга"), "field-label", block);
-    column->addWidget(caption);
-    serviceBox = new QComboBox(block);
-    serviceBox->setObjectName(QStringLiteral("lesson-service"));
-    serviceBox->setAccessibleName(caption->text());
-    serviceBox->setPlaceholderText(QStringLiteral("Не выбрано"));
-    caption->setBuddy(serviceBox);
-    QObject::connect(serviceBox, &QComboBox::currentIndexChanged, dialog,
-                     [this](int index) { onServiceChosen(index); });
-    column->addWidget(serviceBox);
-    serviceError = makeLabel({}, "error", block);
-    serviceError->hide();
-    column->addWidget(serviceError);
-    return block;
 }
 
 QWidget *LessonEditorDialog::State::buildNoServicesCard()
@@ -590,7 +550,7 @@ void LessonEditorDialog::State::refresh()
     refreshServiceBox();
 
     const bool hasOptions = !options.isEmpty();
-    serviceBlock->setVisible(hasOptions);
+    serviceBox->setVisible(hasOptions);
     noServicesCard->setVisible(!hasOptions);
     search->setFieldEnabled(!creatingStudent);
 
@@ -673,14 +633,11 @@ bool LessonEditorDialog::State::validate()
     valid = studentId.has_value() && valid;
 
     const bool serviceMissing = !options.isEmpty() && !selectedOption;
-    serviceError->setText(serviceMissing ? QStringLiteral("Выберите предмет или услугу")
-                                         : QString());
-    serviceError->setVisible(serviceMissing);
-    markInvalid(serviceBox, serviceMissing);
+    serviceBox->setError(serviceMissing ? QStringLiteral("Выберите предмет или услугу")
+                                        : QString());
     valid = !serviceMissing && valid;
 
-    const bool timeValid = time().has_value();
-    timeField->setError(timeValid ? QString() : QStringLiteral("Введите ЧЧ:ММ"));
+    const bool timeValid = timeField->validate();
     const bool durationValid = duration().has_value();
     durationField->setError(durationValid ? QString() : QStringLiteral("Введите минуты"));
     const bool priceValid = price().has_value();

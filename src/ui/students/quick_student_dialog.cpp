@@ -3,8 +3,8 @@
 #include "ui/kit/buttons.h"
 #include "ui/kit/form_fields.h"
 #include "ui/kit/segmented_button.h"
+#include "ui/kit/switch_toggle.h"
 
-#include <QCheckBox>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -31,7 +31,7 @@ QuickStudentDialog::QuickStudentDialog(const QString &query, QWidget *parent)
     , m_firstName(field(QStringLiteral("Имя"), "quick-first-name", this))
     , m_middleName(field(QStringLiteral("Отчество, необязательно"), "quick-middle-name", this))
     , m_contact(field(QStringLiteral("Телефон или email"), "quick-contact", this))
-    , m_personSwitch(new QCheckBox(QStringLiteral("Добавить контактное лицо"), this))
+    , m_personSwitch(new SwitchToggle(QStringLiteral("Добавить контактное лицо"), this))
     , m_personBox(new QWidget(this))
     , m_personLastName(
           field(QStringLiteral("Фамилия контактного лица"), "quick-person-last-name", m_personBox))
@@ -56,15 +56,9 @@ QuickStudentDialog::QuickStudentDialog(const QString &query, QWidget *parent)
         body()->addWidget(name);
 
     m_personSwitch->setObjectName(QStringLiteral("quick-contact-person"));
-    auto *switchHint =
-        new QLabel(QStringLiteral("Например, родителя или законного представителя"), this);
-    switchHint->setProperty("role", QStringLiteral("caption"));
-    switchHint->setWordWrap(true);
-    auto *switchColumn = new QVBoxLayout;
-    switchColumn->setSpacing(2);
-    switchColumn->addWidget(m_personSwitch);
-    switchColumn->addWidget(switchHint);
-    body()->addLayout(switchColumn);
+    m_personSwitch->setSupportingText(
+        QStringLiteral("Например, родителя или законного представителя"));
+    body()->addWidget(m_personSwitch);
 
     auto *personColumn = new QVBoxLayout(m_personBox);
     personColumn->setContentsMargins(0, 0, 0, 0);
@@ -84,19 +78,21 @@ QuickStudentDialog::QuickStudentDialog(const QString &query, QWidget *parent)
     auto *cancel = textButton(QStringLiteral("Отмена"), {}, this);
     cancel->setObjectName(QStringLiteral("quick-cancel"));
     cancel->setAutoDefault(false);
-    auto *create = filledButton(QStringLiteral("Создать ученика"), QStringLiteral("person_add"), this);
+    auto *create =
+        filledButton(QStringLiteral("Создать ученика"), QStringLiteral("person_add"), this);
     create->setObjectName(QStringLiteral("quick-create"));
     create->setDefault(true);
     footer()->addWidget(cancel);
     footer()->addWidget(create);
 
-    connect(m_personSwitch, &QCheckBox::toggled, this, [this](bool on) {
+    connect(m_personSwitch, &SwitchToggle::toggled, this, [this](bool on) {
         m_personBox->setVisible(on);
         // Without a contact person the student signs; typed texts stay as they are.
         if (!on)
             m_contractParty->setCurrentIndex(0);
     });
-    connect(m_firstName->edit(), &QLineEdit::textEdited, this, [this] { m_firstName->setError({}); });
+    connect(m_firstName->edit(), &QLineEdit::textEdited, this,
+            [this] { m_firstName->setError({}); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(create, &QPushButton::clicked, this, [this] {
         if (draft())
@@ -120,9 +116,9 @@ std::optional<QuickStudentDraft> QuickStudentDialog::draft()
     draft.contactPersonLastName = m_personLastName->text().trimmed();
     draft.contactPersonFirstName = m_personFirstName->text().trimmed();
     draft.contactPersonMiddleName = m_personMiddleName->text().trimmed();
-    draft.contactPersonName = fullNameOrFallback(draft.contactPersonLastName,
-                                                 draft.contactPersonFirstName,
-                                                 draft.contactPersonMiddleName, QString());
+    draft.contactPersonName =
+        fullNameOrFallback(draft.contactPersonLastName, draft.contactPersonFirstName,
+                           draft.contactPersonMiddleName, QString());
     draft.contactPersonRole = m_personRole->text().trimmed();
     draft.contactPersonPhone = m_personPhone->text().trimmed();
     draft.contractParty = m_personSwitch->isChecked() && m_contractParty->currentIndex() == 1

@@ -7,12 +7,11 @@
 
 #include <optional>
 
-class QCheckBox;
-
 namespace kalinor {
 
-class TextField;
 class SegmentedButton;
+class SwitchToggle;
+class TextField;
 
 // A small form for a student typed into a lesson dialog: the name parts split from the typed
 // text, a contact, and optionally a contact person and who signs the contract.
@@ -35,7 +34,7 @@ private:
     TextField *m_firstName;
     TextField *m_middleName;
     TextField *m_contact;
-    QCheckBox *m_personSwitch;
+    SwitchToggle *m_personSwitch;
     QWidget *m_personBox;
     TextField *m_personLastName;
     TextField *m_personFirstName;
@@ -46,6 +45,7 @@ private:
 };
 
 // Shows the dialog; yields the draft, or none when it was closed without creating.
-QCoro::Task<std::optional<QuickStudentDraft>> showQuickStudentDialog(QWidget *parent, QString query);
+QCoro::Task<std::optional<QuickStudentDraft>> showQuickStudentDialog(QWidget *parent,
+                                                                     QString query);
 
 } // namespace kalinor

@@ -5,9 +5,9 @@
 #include "ui/kit/buttons.h"
 #include "ui/kit/form_fields.h"
 #include "ui/kit/icons.h"
+#include "ui/kit/select_field.h"
 #include "ui/kit/theme.h"
 
-#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,7 +37,7 @@ TextField *field(const QString &label, const char *name, QWidget *parent, const 
     return field;
 }
 
-// A combo box under a small caption, like the text fields' labels.
+// A text box under a small caption, like the text fields' labels.
 QWidget *labelled(const QString &label, QWidget *input, QWidget *parent)
 {
     auto *box = new QWidget(parent);
@@ -109,9 +109,9 @@ SplitName nameParts(const QString &last, const QString &first, const QString &mi
     return {last, first, middle};
 }
 
-void selectData(QComboBox *combo, int value)
+void selectData(SelectField *select, int value)
 {
-    combo->setCurrentIndex(std::max(0, combo->findData(value)));
+    select->setCurrentIndex(std::max(0, select->findData(value)));
 }
 
 } // namespace
@@ -140,7 +140,7 @@ StudentFormDialog::StudentFormDialog(std::function<void(const StudentDraft &)> s
                          QStringLiteral("Мама, папа, опекун")))
     , m_personContact(field(QStringLiteral("Контакт представителя"), "student-person-contact", this,
                             QStringLiteral("Телефон, Telegram или email")))
-    , m_contractParty(new QComboBox(this))
+    , m_contractParty(new SelectField(QStringLiteral("Договор заключается с"), this))
     , m_note(new QPlainTextEdit(this))
     , m_error(new QLabel(this))
 {
@@ -162,20 +162,15 @@ StudentFormDialog::StudentFormDialog(std::function<void(const StudentDraft &)> s
 
     body()->addWidget(sectionTitle(QStringLiteral("supervisor_account"),
                                    QStringLiteral("Контактное лицо и договор"), this));
-    QList<QWidget *> personFields {
-        m_personLastName,
-        m_personFirstName,
-        m_personMiddleName,
-        m_personRole,
-        m_personContact,
-        labelled(QStringLiteral("Договор заключается с"), m_contractParty, this)};
+    QList<QWidget *> personFields {m_personLastName, m_personFirstName, m_personMiddleName,
+                                   m_personRole,     m_personContact,   m_contractParty};
     if (existing) {
-        m_status = new QComboBox(this);
+        m_status = new SelectField(QStringLiteral("Статус"), this);
         m_status->setObjectName(QStringLiteral("student-status"));
         m_status->addItem(QStringLiteral("Активен"), int(StudentStatus::active));
         m_status->addItem(QStringLiteral("Пауза"), int(StudentStatus::paused));
         m_status->addItem(QStringLiteral("Архив"), int(StudentStatus::archived));
-        personFields.append(labelled(QStringLiteral("Статус"), m_status, this));
+        personFields.append(m_status);
     }
     body()->addWidget(grid(personFields, columns, this));
 

@@ -9,12 +9,12 @@
 #include <functional>
 #include <optional>
 
-class QComboBox;
 class QLabel;
 class QPlainTextEdit;
 
 namespace kalinor {
 
+class SelectField;
 class TextField;
 class WorkspaceController;
 
@@ -52,8 +52,8 @@ private:
     TextField *m_personMiddleName;
     TextField *m_personRole;
     TextField *m_personContact;
-    QComboBox *m_contractParty;
-    QComboBox *m_status = nullptr;
+    SelectField *m_contractParty;
+    SelectField *m_status = nullptr;
     QPlainTextEdit *m_note;
     QLabel *m_error;
 };
