@@ -1,5 +1,6 @@
 #include "ui/kit/check_box.h"
 #include "ui/kit/date_picker.h"
+#include "ui/kit/form_fields.h"
 #include "ui/kit/popup_surface.h"
 #include "ui/kit/select_field.h"
 #include "ui/kit/select_popup.h"
@@ -12,6 +13,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
@@ -478,6 +480,31 @@ TEST_F(KitControlsTest, ControlsAreNamedByTheirLabels)
         EXPECT_EQ(control->text(QAccessible::Value), s(c.value));
         EXPECT_EQ(control->text(QAccessible::Description), s(c.description));
         EXPECT_TRUE(control->state().focusable);
+    }
+}
+
+TEST_F(KitControlsTest, ASelectBoxLinesUpWithATextFieldBesideIt)
+{
+    auto *row = new QWidget(window.get());
+    auto *layout = new QHBoxLayout(row);
+    auto *select = new SelectField(s("Скидка"));
+    select->addItems(discounts);
+    auto *text = new TextField(s("Итоговая стоимость"), {}, s("₽"));
+    layout->addWidget(select, 1, Qt::AlignTop);
+    layout->addWidget(text, 1, Qt::AlignTop);
+    row->setGeometry(0, 0, 600, 160);
+    row->show();
+    for (const char *error : {"", "Введите стоимость"}) {
+        SCOPED_TRACE(error);
+        select->setError(s(error));
+        text->setError(s(error));
+        QCoreApplication::sendPostedEvents();
+        const QRect box(select->mapTo(row, select->boxRect().topLeft()), select->boxRect().size());
+        const QRect edit(text->edit()->mapTo(row, QPoint()), text->edit()->size());
+        EXPECT_EQ(box.top(), edit.top()) << rectText(box) << " beside " << rectText(edit);
+        EXPECT_EQ(box.height(), edit.height());
+        // The error lines follow at the same height too.
+        EXPECT_EQ(select->height(), text->height());
     }
 }
 

@@ -628,6 +628,9 @@ TEST(LessonEditor, PickingADateMovesTheLessonAndChecksItsDay)
 
     pickDate(editor, lessonDay.addDays(1));
     EXPECT_EQ(editor.button("lesson-date")->text(), s("16.03.2024"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(editor.button("lesson-date"))
+                  ->text(QAccessible::Name),
+              s("Дата: 16.03.2024"));
     EXPECT_FALSE(editor.conflictsShown());
     pickDate(editor, lessonDay.addDays(3));
     EXPECT_TRUE(editor.conflictsShown());

@@ -152,7 +152,7 @@ DatePicker::DatePicker(QDate selected, QDate minimum, QDate maximum, QWidget *an
     auto *header = new QHBoxLayout;
     header->setContentsMargins(12, 0, 0, 0);
     m_title->setObjectName(QStringLiteral("date-picker-title"));
-    m_title->setFont(Theme::font(11, QFont::Medium));
+    m_title->setProperty("role", QStringLiteral("strong"));
     header->addWidget(m_title, 1);
     m_previous->setObjectName(QStringLiteral("date-picker-previous"));
     m_next->setObjectName(QStringLiteral("date-picker-next"));

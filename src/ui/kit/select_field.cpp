@@ -107,15 +107,19 @@ SelectField::SelectField(const QString &label, QWidget *parent)
     setAccessibleName(label);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
+    // The box is painted over a spacer, which a layout puts no spacing around: the gaps of 4
+    // above and below it are explicit.
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
+    column->setSpacing(0);
     m_caption->setProperty("role", QStringLiteral("field-label"));
     m_caption->setBuddy(this);
     column->addWidget(m_caption);
+    column->addSpacing(4);
     column->addSpacerItem(m_box);
     m_error->setProperty("role", QStringLiteral("error"));
     m_error->setWordWrap(true);
+    m_error->setContentsMargins(0, 4, 0, 0);
     m_error->hide();
     column->addWidget(m_error);
 }

@@ -51,6 +51,8 @@ public:
     void showPopup();
     // The open list, or none.
     SelectPopup *popup() const;
+    // Where the outlined box with the chosen item is, under the label.
+    QRect boxRect() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -70,7 +72,6 @@ private:
         QVariant data;
     };
 
-    QRect boxRect() const;
     void choose(int index);
     void typeAhead(const QString &text);
 

@@ -155,7 +155,8 @@ void SelectPopup::open(const QRect &anchorRect)
         m_filter->ensurePolished();
         chrome += m_filter->sizeHint().height() + 8;
     }
-    const int rows = int(m_list->count());
+    const int rows =
+        m_maximumRows > 0 ? std::min(int(m_list->count()), m_maximumRows) : int(m_list->count());
     const QSize wanted(width, chrome + std::max(rows, 1) * rowHeight);
     const int minimum = chrome + std::clamp(rows, 1, 3) * rowHeight;
     setGeometry(popupGeometry(anchorRect, wanted, popupBounds(parentWidget()), minimum));

@@ -29,6 +29,8 @@ public:
 
     // Puts the keyboard on an item and scrolls to it.
     void setCursorRow(int row);
+    // Keeps the popup to this many rows even when the window has room for more.
+    void setMaximumRows(int rows) { m_maximumRows = rows; }
     // Places the popup at `anchorRect` (global coordinates) inside the window and shows it.
     void open(const QRect &anchorRect);
 
@@ -53,6 +55,7 @@ private:
     QListWidget *m_list;
     QLineEdit *m_filter = nullptr;
     QLabel *m_nothingFound = nullptr;
+    int m_maximumRows = 0; // none
 };
 
 } // namespace kalinor

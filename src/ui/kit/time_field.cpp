@@ -14,6 +14,7 @@ namespace {
 
 constexpr int stepMinutes = 15;
 constexpr int minutesPerDay = 24 * 60;
+constexpr int visibleRows = 8; // two hours; the rest of the day scrolls
 
 QStringList quarterHours()
 {
@@ -67,6 +68,7 @@ void TimeField::showPopup()
     const int exact = typed ? int(times.indexOf(typed->toString(QStringLiteral("HH:mm")))) : -1;
     m_popup = new SelectPopup(times, exact, m_label, this);
     m_popup->setObjectName(edit()->objectName() + QStringLiteral("-popup"));
+    m_popup->setMaximumRows(visibleRows);
     if (typed) {
         // The quarter at or after the typed time, so that the list opens where the user is.
         const int minutes = typed->hour() * 60 + typed->minute();
