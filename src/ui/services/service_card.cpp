@@ -19,11 +19,9 @@ constexpr int iconSize = 26;
 QLabel *line(const QString &text, const char *role, const QString &name, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
-    if (role)
-        label->setProperty("role", QLatin1StringView(role));
+    label->setProperty("role", QLatin1StringView(role));
     label->setObjectName(name);
     label->setWordWrap(true);
-    label->setTextInteractionFlags(Qt::NoTextInteraction);
     return label;
 }
 
@@ -35,16 +33,16 @@ QWidget *activeActions(const QString &id, const ServiceCardActions &actions, QWi
     row->setSpacing(4);
     auto *edit = textButton(QStringLiteral("Изменить"), {}, box);
     edit->setObjectName(QStringLiteral("service-edit-") + id);
-    QObject::connect(edit, &QPushButton::clicked, box, [edit = actions.edit] {
-        if (edit)
-            edit();
+    QObject::connect(edit, &QPushButton::clicked, box, [run = actions.edit] {
+        if (run)
+            run();
     });
     row->addWidget(edit);
     auto *archive = textButton(QStringLiteral("Архивировать"), {}, box);
     archive->setObjectName(QStringLiteral("service-archive-") + id);
-    QObject::connect(archive, &QPushButton::clicked, box, [archive = actions.archive] {
-        if (archive)
-            archive();
+    QObject::connect(archive, &QPushButton::clicked, box, [run = actions.archive] {
+        if (run)
+            run();
     });
     row->addWidget(archive);
     return box;
