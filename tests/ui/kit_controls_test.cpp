@@ -545,6 +545,63 @@ TEST_F(KitControlsTest, CheckBoxAndSwitchToggleWithSpaceAndClick)
     }
 }
 
+TEST_F(KitControlsTest, AnOpenPopupIsReachedFromItsControlByScreenReaders)
+{
+    auto *date = new DateButton({2024, 3, 15}, {2020, 1, 1}, {2035, 1, 1}, window.get());
+    date->setLabel(s("Дата"));
+    date->setGeometry(400, 20, 200, 40);
+    date->show();
+    const struct
+    {
+        const char *name;
+        QWidget *owner;
+        std::function<void()> open;
+        QAccessible::Role role;
+        QAccessible::Role popupRole;
+        const char *ownerName;
+    } cases[] = {
+        {"select field", selectField(discounts),
+         [this] { openWithKeyboard(window->findChild<SelectField *>()); }, QAccessible::ComboBox,
+         QAccessible::Pane, "Услуга"},
+        {"date button", date, [date] { QTest::mouseClick(date, Qt::LeftButton); },
+         QAccessible::Button, QAccessible::Dialog, "Дата: 15.03.2024"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QAccessibleInterface *control = QAccessible::queryAccessibleInterface(c.owner);
+        EXPECT_EQ(control->role(), c.role);
+        EXPECT_EQ(control->text(QAccessible::Name), s(c.ownerName));
+        const int closedChildren = control->childCount();
+        EXPECT_TRUE(control->state().collapsed);
+        c.open();
+        QWidget *popup = QApplication::activePopupWidget();
+        ASSERT_NE(popup, nullptr);
+        EXPECT_TRUE(control->state().expanded);
+        ASSERT_EQ(control->childCount(), closedChildren + 1);
+        QAccessibleInterface *opened = control->child(closedChildren);
+        ASSERT_NE(opened, nullptr);
+        EXPECT_EQ(opened->object(), popup);
+        EXPECT_EQ(opened->role(), c.popupRole);
+        EXPECT_EQ(control->indexOfChild(opened), closedChildren);
+        EXPECT_EQ(opened->parent()->object(), c.owner);
+        popup->close();
+        EXPECT_EQ(control->childCount(), closedChildren);
+    }
+}
+
+TEST_F(KitControlsTest, TheListOfASelectFieldIsNamedByItsLabelAndHoldsItsItems)
+{
+    SelectPopup *popup = openWithKeyboard(selectField(discounts));
+    ASSERT_NE(popup, nullptr);
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(popup->list());
+    EXPECT_EQ(list->role(), QAccessible::List);
+    EXPECT_EQ(list->text(QAccessible::Name), s("Услуга"));
+    QStringList items;
+    for (int i = 0; i < list->childCount(); ++i)
+        items.append(list->child(i)->text(QAccessible::Name));
+    EXPECT_EQ(items, discounts);
+}
+
 // WCAG contrast of two opaque colours.
 double contrast(const QColor &a, const QColor &b)
 {

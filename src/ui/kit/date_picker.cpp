@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -191,6 +192,7 @@ DatePicker::DatePicker(QDate selected, QDate minimum, QDate maximum, QWidget *an
 void DatePicker::open(const QRect &anchorRect)
 {
     const QSize size = sizeHint();
+    m_anchorRect = anchorRect;
     setGeometry(popupGeometry(anchorRect, size, popupBounds(parentWidget()), size.height()));
     show();
     focusCursorDay(Qt::PopupFocusReason);
@@ -242,6 +244,12 @@ void DatePicker::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     paintPopupSurface(painter, rect());
+}
+
+void DatePicker::mousePressEvent(QMouseEvent *event)
+{
+    keepAnchorPressFromReopening(this, m_anchorRect, event);
+    QWidget::mousePressEvent(event);
 }
 
 void DatePicker::moveCursor(QDate date)

@@ -38,6 +38,7 @@ Q_SIGNALS:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     void moveCursor(QDate date);
@@ -55,6 +56,7 @@ private:
     QToolButton *m_next;
     QWidget *m_grid;
     QList<QAbstractButton *> m_days;
+    QRect m_anchorRect;
 };
 
 } // namespace kalinor

@@ -1,5 +1,6 @@
 #include "form_fields.h"
 
+#include "accessibility.h"
 #include "date_picker.h"
 #include "domain/formatters.h"
 #include "icons.h"
@@ -73,6 +74,7 @@ DateButton::DateButton(QDate date, QDate minimum, QDate maximum, QWidget *parent
     , m_minimum(minimum)
     , m_maximum(maximum)
 {
+    installKitAccessibility();
     setProperty("variant", QStringLiteral("outlined"));
     setIcon(materialIcon(QStringLiteral("calendar_today"), Theme::palette().primary, 18));
     setCursor(Qt::PointingHandCursor);

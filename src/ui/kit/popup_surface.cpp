@@ -2,6 +2,7 @@
 
 #include "theme.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QWidget>
@@ -63,6 +64,13 @@ void paintPopupSurface(QPainter &painter, const QRect &rect)
     painter.setPen(theme.outline);
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(rect.adjusted(0, 0, -1, -1));
+}
+
+void keepAnchorPressFromReopening(QWidget *popup, const QRect &anchorRect, const QMouseEvent *event)
+{
+    const QPoint global = event->globalPosition().toPoint();
+    if (!popup->rect().contains(event->position().toPoint()) && anchorRect.contains(global))
+        popup->setAttribute(Qt::WA_NoMouseReplay);
 }
 
 } // namespace kalinor

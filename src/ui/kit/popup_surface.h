@@ -3,6 +3,7 @@
 #include <QRect>
 #include <QSize>
 
+class QMouseEvent;
 class QPainter;
 class QWidget;
 
@@ -22,5 +23,11 @@ QRect popupBounds(const QWidget *widget);
 
 // Paints the surface of a popup over all of `rect`, with a thin outline at its edge.
 void paintPopupSurface(QPainter &painter, const QRect &rect);
+
+// For a press that closes `popup`: when it falls on the control that opened it
+// (`anchorRect`, global coordinates), the press is not passed on to the control, which would
+// open the popup again at once.
+void keepAnchorPressFromReopening(QWidget *popup, const QRect &anchorRect,
+                                  const QMouseEvent *event);
 
 } // namespace kalinor

@@ -1,11 +1,11 @@
 #include "select_field.h"
 
+#include "accessibility.h"
 #include "icons.h"
 #include "select_popup.h"
 #include "theme.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -26,61 +26,6 @@ int boxHeight()
     return QFontMetrics(Theme::font(10)).height() + 20;
 }
 
-// What screen readers see of a select field: a combo box named by its label whose value is the
-// chosen item and whose error is its description; pressing it opens the list.
-class SelectFieldAccessible final : public QAccessibleWidget
-{
-public:
-    explicit SelectFieldAccessible(SelectField *field)
-        : QAccessibleWidget(field, QAccessible::ComboBox)
-    { }
-
-    QString text(QAccessible::Text type) const override
-    {
-        switch (type) {
-        case QAccessible::Value:
-            return field()->currentText();
-        case QAccessible::Description:
-            return field()->error();
-        default:
-            return QAccessibleWidget::text(type);
-        }
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.expandable = true;
-        state.hasPopup = true;
-        state.expanded = field()->popup() != nullptr;
-        state.collapsed = !state.expanded;
-        return state;
-    }
-
-    QStringList actionNames() const override
-    {
-        return QStringList {showMenuAction(), pressAction()} + QAccessibleWidget::actionNames();
-    }
-
-    void doAction(const QString &action) override
-    {
-        if (action == showMenuAction() || action == pressAction())
-            field()->showPopup();
-        else
-            QAccessibleWidget::doAction(action);
-    }
-
-private:
-    SelectField *field() const { return static_cast<SelectField *>(widget()); }
-};
-
-QAccessibleInterface *selectFieldAccessible(const QString &className, QObject *object)
-{
-    if (className == QLatin1StringView("kalinor::SelectField") && object && object->isWidgetType())
-        return new SelectFieldAccessible(static_cast<SelectField *>(object));
-    return nullptr;
-}
-
 bool isEnter(int key)
 {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
@@ -95,11 +40,7 @@ SelectField::SelectField(const QString &label, QWidget *parent)
     , m_box(new QSpacerItem(0, boxHeight(), QSizePolicy::Expanding, QSizePolicy::Fixed))
     , m_error(new QLabel(this))
 {
-    static const bool accessibleInstalled = [] {
-        QAccessible::installFactory(selectFieldAccessible);
-        return true;
-    }();
-    Q_UNUSED(accessibleInstalled)
+    installKitAccessibility();
 
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);

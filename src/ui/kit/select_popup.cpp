@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -159,6 +160,7 @@ void SelectPopup::open(const QRect &anchorRect)
         m_maximumRows > 0 ? std::min(int(m_list->count()), m_maximumRows) : int(m_list->count());
     const QSize wanted(width, chrome + std::max(rows, 1) * rowHeight);
     const int minimum = chrome + std::clamp(rows, 1, 3) * rowHeight;
+    m_anchorRect = anchorRect;
     setGeometry(popupGeometry(anchorRect, wanted, popupBounds(parentWidget()), minimum));
     show();
     setFocus(Qt::PopupFocusReason);
@@ -198,6 +200,12 @@ void SelectPopup::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     paintPopupSurface(painter, rect());
+}
+
+void SelectPopup::mousePressEvent(QMouseEvent *event)
+{
+    keepAnchorPressFromReopening(this, m_anchorRect, event);
+    QWidget::mousePressEvent(event);
 }
 
 void SelectPopup::hideEvent(QHideEvent *event)

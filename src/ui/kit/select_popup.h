@@ -46,6 +46,7 @@ Q_SIGNALS:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
 private:
@@ -56,6 +57,7 @@ private:
     QLineEdit *m_filter = nullptr;
     QLabel *m_nothingFound = nullptr;
     int m_maximumRows = 0; // none
+    QRect m_anchorRect;
 };
 
 } // namespace kalinor
