@@ -11,8 +11,8 @@
 #include "ui/schedule/lesson_editor_dialog.h"
 #include "ui/students/student_dialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
-#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -538,7 +538,7 @@ TEST_F(DashboardTest, ReminderTilesShowTheirState)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.title);
-        const auto *check = find<QCheckBox>(QStringLiteral("reminder-done-") + c.id);
+        const auto *check = find<QAbstractButton>(QStringLiteral("reminder-done-") + c.id);
         ASSERT_NE(check, nullptr);
         EXPECT_EQ(check->isChecked(), c.done);
         const auto *title = find<QLabel>(QStringLiteral("reminder-title-") + c.id);
@@ -587,7 +587,7 @@ TEST_F(DashboardTest, TickingAReminderStoresItsDoneFlag)
         SCOPED_TRACE(done);
         click(QStringLiteral("reminder-done-") + reminder);
         EXPECT_EQ(controller->workspace()->reminders().front().isDone, done);
-        const auto *check = find<QCheckBox>(QStringLiteral("reminder-done-") + reminder);
+        const auto *check = find<QAbstractButton>(QStringLiteral("reminder-done-") + reminder);
         ASSERT_NE(check, nullptr);
         EXPECT_EQ(check->isChecked(), done);
         EXPECT_EQ(find<QLabel>(QStringLiteral("reminder-title-") + reminder)->font().strikeOut(),

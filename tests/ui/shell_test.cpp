@@ -2,6 +2,7 @@
 #include "support/no_notifications.h"
 #include "support/store_fixture.h"
 #include "ui/app/kalinor_shell.h"
+#include "ui/kit/collapsible_section.h"
 #include "ui/kit/navigation.h"
 #include "ui/kit/navigation_item.h"
 
@@ -181,8 +182,10 @@ TEST_F(ShellTest, TheCrossFadeLeavesExactlyOnePage)
 // and the focused control are those of before.
 TEST_F(ShellTest, ARebuildKeepsTheScrollPositionAndTheFocus)
 {
+    shell->selectPage(4); // a page that is cheap to rebuild after each of these
     for (int i = 0; i < 40; ++i)
         controller->addReminder(QStringLiteral("Напоминание %1").arg(i), QStringLiteral("завтра"));
+    shell->selectPage(0);
     resizeTo(1280);
     QCoreApplication::processEvents();
     auto *scroll = shell->currentPage()->findChild<QAbstractScrollArea *>();
@@ -226,6 +229,26 @@ TEST_F(ShellTest, ThemeChangeIsAppliedAndStored)
     EXPECT_EQ(controller->getAppSetting(QStringLiteral("theme_mode")), QStringLiteral("dark"));
     shell->changeThemeMode(ThemeMode::system);
     EXPECT_EQ(controller->getAppSetting(QStringLiteral("theme_mode")), QStringLiteral("system"));
+}
+
+// The services page in the shell: an open archive group stays open when a change rebuilds it.
+TEST_F(ShellTest, AnOpenSectionStaysOpenAcrossARebuild)
+{
+    const QString first = controller->createService(
+        {QStringLiteral("Алгебра"), 60, {LessonPricingMode::fixed, 1500}});
+    const QString second =
+        controller->createService({QStringLiteral("Физика"), 60, {LessonPricingMode::fixed, 1500}});
+    controller->archiveService(first);
+    shell->selectPage(2);
+    auto *section = shell->currentPage()->findChild<CollapsibleSection *>();
+    ASSERT_NE(section, nullptr);
+    section->setExpanded(true);
+
+    controller->archiveService(second);
+    auto *rebuilt = shell->currentPage()->findChild<CollapsibleSection *>();
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_NE(rebuilt, section);
+    EXPECT_TRUE(rebuilt->isExpanded());
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "ui/kit/icons.h"
 #include "ui/kit/navigation.h"
 #include "ui/kit/page_frame.h"
+#include "ui/services/services_page.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -136,6 +137,8 @@ QWidget *KalinorShell::buildPage(int index)
                                       selectPage(2);
                                   }},
                                  m_clock);
+    } else if (index == 2) {
+        page = new ServicesPage(m_controller);
     } else {
         page = pendingPage(index);
     }

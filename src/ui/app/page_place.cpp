@@ -1,5 +1,7 @@
 #include "page_place.h"
 
+#include "ui/kit/collapsible_section.h"
+
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QScrollBar>
@@ -64,6 +66,8 @@ PagePlace PagePlace::of(const QWidget *page)
     for (const QAbstractScrollArea *area : scrollAreas(page))
         place.scrolls.append(
             {area->horizontalScrollBar()->value(), area->verticalScrollBar()->value()});
+    for (const CollapsibleSection *section : page->findChildren<CollapsibleSection *>())
+        place.openSections.append(section->isExpanded());
     const QWidget *focused = QApplication::focusWidget();
     if (focused && page->isAncestorOf(focused)) {
         place.hadFocus = true;
@@ -74,6 +78,9 @@ PagePlace PagePlace::of(const QWidget *page)
 
 void PagePlace::restore(QWidget *page, QWidget *fallback) const
 {
+    const QList<CollapsibleSection *> sections = page->findChildren<CollapsibleSection *>();
+    for (qsizetype i = 0; i < sections.size() && i < openSections.size(); ++i)
+        sections[i]->setExpanded(openSections[i]);
     // The new page's layouts settle first, so that its scroll ranges are known.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     const QList<QAbstractScrollArea *> areas = scrollAreas(page);

@@ -8,12 +8,13 @@ class QWidget;
 
 namespace kalinor {
 
-// Where the user is on a page: how far each of its scroll areas is scrolled and which control
-// has the keyboard focus. Taken from a page before it is rebuilt and given to the new one, so
-// that a change never moves the user.
+// Where the user is on a page: how far each of its scroll areas is scrolled, which of its
+// collapsible sections are open and which control has the keyboard focus. Taken from a page before
+// it is rebuilt and given to the new one, so that a change never moves the user.
 struct PagePlace
 {
     QList<QPoint> scrolls; // per visible scroll area, in the page's order
+    QList<bool> openSections; // per collapsible section, in the page's order
     QString focusedName; // the focused control's object name, when it has one
     bool hadFocus = false; // whether the focus was on the page at all
 

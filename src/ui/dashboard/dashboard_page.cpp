@@ -5,6 +5,7 @@
 #include "reminder_dialog.h"
 #include "store/workspace_controller.h"
 #include "ui/kit/buttons.h"
+#include "ui/kit/check_box.h"
 #include "ui/kit/chip.h"
 #include "ui/kit/elided_label.h"
 #include "ui/kit/icons.h"
@@ -15,7 +16,6 @@
 #include "ui/schedule/lesson_editor_dialog.h"
 #include "ui/students/student_dialogs.h"
 
-#include <QCheckBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -36,7 +36,7 @@ namespace kalinor {
 
 namespace {
 
-constexpr int tileSpacing = 10;
+constexpr int tileSpacing = InfoCard::spacingFor(10);
 constexpr int snackMs = 4000;
 constexpr qsizetype firstReminderTiles = 20; // built before the first frame
 
@@ -179,27 +179,33 @@ protected:
     }
 
 private:
+    // 12 between the cards' edges both ways; above and below, the cards keep their lift room.
     static constexpr int spacing = 12;
+    static constexpr int rowSpacing = InfoCard::spacingFor(12);
 
     int place(int width, bool apply) const
     {
         const bool wide = width >= 900;
         const int columns = wide ? 4 : 2;
         const qreal aspect = wide ? 1.8 : 1.4;
-        const int cellWidth = std::max(1, (width - (columns - 1) * spacing) / columns);
-        int cellHeight = int(std::lround(cellWidth / aspect));
+        // The cells are as high as in the full grid; fewer cards than columns share the whole
+        // width instead of leaving an empty column.
+        const int gridCellWidth = std::max(1, (width - (columns - 1) * spacing) / columns);
+        const int used = std::clamp(int(m_cards.size()), 1, columns);
+        const int cellWidth = std::max(1, (width - (used - 1) * spacing) / used);
+        int cellHeight = int(std::lround(gridCellWidth / aspect));
         for (const QWidget *card : m_cards)
             cellHeight = std::max(cellHeight, card->minimumSizeHint().height());
-        const int rows = int((m_cards.size() + columns - 1) / columns);
+        const int rows = int((m_cards.size() + used - 1) / used);
         if (apply) {
             for (qsizetype i = 0; i < m_cards.size(); ++i) {
-                const int row = int(i) / columns;
-                const int column = int(i) % columns;
+                const int row = int(i) / used;
+                const int column = int(i) % used;
                 m_cards[i]->setGeometry(column * (cellWidth + spacing),
-                                        row * (cellHeight + spacing), cellWidth, cellHeight);
+                                        row * (cellHeight + rowSpacing), cellWidth, cellHeight);
             }
         }
-        return rows == 0 ? 0 : rows * cellHeight + (rows - 1) * spacing;
+        return rows == 0 ? 0 : rows * cellHeight + (rows - 1) * rowSpacing;
     }
 
     QList<QWidget *> m_cards;
@@ -348,12 +354,12 @@ QWidget *reminderTile(const Reminder &reminder, std::function<void(bool)> setDon
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
 
-    auto *check = new QCheckBox(card);
+    auto *check = new CheckBox({}, card);
     check->setObjectName(QStringLiteral("reminder-done-") + reminder.id);
     check->setChecked(reminder.isDone);
     check->setAccessibleName(reminder.title);
     check->setCursor(Qt::PointingHandCursor);
-    QObject::connect(check, &QCheckBox::clicked, card, std::move(setDone));
+    QObject::connect(check, &CheckBox::clicked, card, std::move(setDone));
     row->addWidget(check);
 
     auto *title = label(reminder.title, reminder.isDone ? "muted" : "strong", card);

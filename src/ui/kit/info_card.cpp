@@ -11,7 +11,6 @@ namespace kalinor {
 
 namespace {
 
-constexpr int shadowRoom = 12; // space kept around the card for the shadow and the lift
 constexpr qreal radius = 20;
 
 } // namespace
@@ -21,8 +20,7 @@ InfoCard::InfoCard(int padding, QWidget *parent)
     , m_animation(new QVariantAnimation(this))
 {
     setAttribute(Qt::WA_Hover);
-    setContentsMargins(padding + shadowRoom / 2, padding + shadowRoom / 2 - 2,
-                       padding + shadowRoom / 2, padding + shadowRoom / 2 + 2);
+    setContentsMargins(padding, padding + liftRoom, padding, padding + liftRoom);
     m_animation->setDuration(200);
     m_animation->setEasingCurve(QEasingCurve::OutCubic);
     connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
@@ -59,23 +57,25 @@ void InfoCard::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal lift = 4 * m_lift;
-    const QRectF card = QRectF(rect()).adjusted(shadowRoom / 2.0, shadowRoom / 2.0 - lift,
-                                                -shadowRoom / 2.0, -shadowRoom / 2.0 - lift);
+    const QRectF card = QRectF(rect()).adjusted(0, liftRoom - lift, 0, -liftRoom - lift);
 
     // The shadow: a few widening translucent outlines below the card.
-    const QColor restShadow = theme.dark ? withAlpha(Qt::black, 0.18) : withAlpha(theme.onSurface, 0.02);
+    const QColor restShadow =
+        theme.dark ? withAlpha(Qt::black, 0.18) : withAlpha(theme.onSurface, 0.02);
     const QColor liftedShadow = withAlpha(theme.primary, 0.08);
-    const qreal offset = 4 + 8 * m_lift;
+    const qreal offset = 2 + 2 * m_lift; // kept inside the room below the card
     for (int step = 3; step >= 1; --step) {
         QColor shade = m_lift > 0.5 ? liftedShadow : restShadow;
         shade.setAlphaF(shade.alphaF() * (4 - step) / 3.0f);
         painter.setPen(Qt::NoPen);
         painter.setBrush(shade);
-        painter.drawRoundedRect(card.translated(0, offset / 2).adjusted(-step, -step + 1, step, step),
-                                radius + step, radius + step);
+        painter.drawRoundedRect(
+            card.translated(0, offset / 2).adjusted(-step, -step + 1, step, step), radius + step,
+            radius + step);
     }
 
-    QColor border = theme.dark ? withAlpha(theme.onSurface, 0.08) : withAlpha(theme.onSurface, 0.04);
+    QColor border =
+        theme.dark ? withAlpha(theme.onSurface, 0.08) : withAlpha(theme.onSurface, 0.04);
     if (m_lift > 0) {
         const QColor hoverBorder = withAlpha(theme.primary, 0.30);
         border = QColor::fromRgbF(

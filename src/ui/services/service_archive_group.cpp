@@ -15,7 +15,7 @@ ServiceArchiveGroup::ServiceArchiveGroup(const QList<TeachingService> &archived,
     auto *cards = new QWidget;
     auto *column = new QVBoxLayout(cards);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    column->setSpacing(InfoCard::spacingFor(8));
     for (const TeachingService &service : archived)
         column->addWidget(new ServiceCard(service, usage.value(service.id), {}, cards));
 

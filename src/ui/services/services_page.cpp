@@ -8,6 +8,7 @@
 #include "store/workspace_controller.h"
 #include "ui/kit/buttons.h"
 #include "ui/kit/collapsible_section.h"
+#include "ui/kit/info_card.h"
 #include "ui/kit/page_frame.h"
 #include "ui/kit/snack_bar.h"
 
@@ -25,7 +26,7 @@ namespace kalinor {
 namespace {
 
 constexpr int snackMs = 4000;
-constexpr int cardSpacing = 10;
+constexpr int cardSpacing = InfoCard::spacingFor(10);
 constexpr int emptyHeight = 320;
 
 QVBoxLayout *stack(QWidget *parent, int spacing)
