@@ -6,6 +6,7 @@
 #include "ui/kit/form_fields.h"
 #include "ui/kit/select_field.h"
 #include "ui/kit/snack_bar.h"
+#include "ui/kit/theme.h"
 #include "ui/students/quick_student_dialog.h"
 #include "ui/students/student_search_field.h"
 
@@ -20,6 +21,8 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -1028,6 +1031,37 @@ TEST(LessonEditor, NoCreateActionWithoutTheOperation)
     Editor editor(singleService(), at(lessonDay, 0, 0), std::nullopt);
     editor.type("lesson-student", s("Маша"));
     EXPECT_FALSE(editor.button("lesson-student-create")->isVisible());
+}
+
+TEST(LessonEditor, TheFormScrollsOnlyWhenItDoesNotFit)
+{
+    // The sizes of the fields as the program has them.
+    Theme::loadFonts();
+    Theme::apply(*qobject_cast<QApplication *>(QCoreApplication::instance()), ThemeMode::light);
+    const struct
+    {
+        const char *name;
+        TutorWorkspace::Data data;
+        QSize size;
+        bool scrolls;
+    } cases[] = {
+        {"services, tall window", singleService(), {1280, 820}, false},
+        {"no services, tall window", TutorWorkspace::Data(), {1280, 820}, false},
+        {"a short window", singleService(), {1280, 420}, true},
+        {"a narrow window, the rows wrapped", singleService(), {420, 600}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Editor editor(c.data);
+        editor.dialog->resize(c.size);
+        settle();
+        auto *scroll = editor.dialog->findChild<QScrollArea *>();
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_EQ(scroll->verticalScrollBar()->isVisible(), c.scrolls);
+        // Nothing is cut off: the form is as tall as its rows need at its width.
+        QWidget *body = scroll->widget();
+        EXPECT_GE(body->height(), body->heightForWidth(body->width()));
+    }
 }
 
 TEST(LessonEditor, FillsTheParentWindowAndCentresItsContent)

@@ -282,7 +282,12 @@ void LessonEditorDialog::State::build()
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(buildBody());
+    // The body's height follows its width (its rows wrap): with its height policy ignored the
+    // scroll area asks for that height at the width there is, not for the height of every row
+    // wrapped at the narrowest, and scrolls only when the form does not fit.
+    QWidget *body = buildBody();
+    body->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    scroll->setWidget(body);
     outer->addWidget(scroll, 1);
 
     auto *divider = new QFrame(dialog);
