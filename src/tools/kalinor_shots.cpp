@@ -15,6 +15,7 @@
 #include "ui/dashboard/reminder_dialog.h"
 #include "ui/kit/theme.h"
 #include "ui/schedule/lesson_editor_dialog.h"
+#include "ui/services/service_editor_dialog.h"
 #include "ui/students/quick_student_dialog.h"
 #include "ui/students/student_dialogs.h"
 
@@ -146,7 +147,8 @@ int run(const QString &output, const std::optional<QString> &database)
             inputs.createStudent = [](const QuickStudentDraft &) {
                 return QString();
             };
-            inputs.openServices = [] {
+            inputs.createService = [&controller](const TeachingServiceDraft &) {
+                return std::pair(QString(), controller.workspace());
             };
             ok = shoot(new LessonEditorDialog(inputs, &window), output,
                        QStringLiteral("dialog-lesson-editor-%1").arg(theme))
@@ -163,6 +165,10 @@ int run(const QString &output, const std::optional<QString> &database)
                 && ok;
             ok = shoot(new ReminderDialog([](const QString &, const QString &) {}, &window), output,
                        QStringLiteral("dialog-reminder-%1").arg(theme))
+                && ok;
+            ok = shoot(new ServiceEditorDialog(controller.workspace()->services(), std::nullopt,
+                                               &window),
+                       output, QStringLiteral("dialog-new-service-%1").arg(theme))
                 && ok;
 
             // The restore confirmation, for a backup of the practice itself.

@@ -1,4 +1,5 @@
 #include "ui/schedule/lesson_editor_dialog.h"
+#include "ui/services/service_editor_dialog.h"
 
 #include "domain/clock.h"
 #include "domain/errors.h"
@@ -648,13 +649,11 @@ TEST(LessonEditor, WithoutServicesTheCatalogueCardShowsAndSavingIsOff)
 {
     TutorWorkspace::Data data = singleService();
     data.services[0].isArchived = true;
-    int opened = 0;
-    Editor editor(std::move(data), at(lessonDay, 0, 0), s("anna"),
-                  [&opened](LessonEditorInputs &inputs) {
-                      inputs.openServices = [&opened] {
-                          ++opened;
-                      };
-                  });
+    Editor editor(std::move(data), at(lessonDay, 0, 0), s("anna"), [](LessonEditorInputs &inputs) {
+        inputs.createService = [](const TeachingServiceDraft &) {
+            return std::pair(QString(), std::shared_ptr<const TutorWorkspace>());
+        };
+    });
     EXPECT_TRUE(editor.find<QWidget>(s("lesson-no-services"))->isVisible());
     EXPECT_TRUE(editor.shows(s("Сначала добавьте услугу и цену")));
     EXPECT_FALSE(editor.select("lesson-service")->isVisible());
@@ -664,11 +663,58 @@ TEST(LessonEditor, WithoutServicesTheCatalogueCardShowsAndSavingIsOff)
     // Typing a price by hand changes nothing about it.
     editor.type("lesson-price", s("1000"));
     EXPECT_FALSE(editor.button("lesson-save")->isEnabled());
+    EXPECT_EQ(editor.button("lesson-add-service")->text(), s("Добавить услугу"));
+}
 
-    auto *add = editor.button("lesson-open-services");
-    EXPECT_EQ(add->text(), s("Добавить услугу"));
-    editor.click("lesson-open-services");
-    EXPECT_EQ(opened, 1);
+// A new user's first lesson: the service form opens over the editor, and the service made there
+// is the lesson's service at once, with its duration and price.
+TEST(LessonEditor, AServiceMadeFromTheEditorIsChosenInIt)
+{
+    TutorWorkspace::Data data = singleService();
+    data.services.clear();
+    QList<TeachingServiceDraft> drafts;
+    Editor editor(data, at(lessonDay, 10, 0), s("anna"), [&](LessonEditorInputs &inputs) {
+        inputs.createService = [&drafts, data](const TeachingServiceDraft &draft) {
+            drafts.append(draft);
+            TutorWorkspace::Data stored = data;
+            stored.services.append(service("physics", "Физика", draft.priceRule.mode,
+                                           draft.priceRule.amount, draft.defaultDurationMinutes));
+            return std::pair(s("physics"), std::make_shared<const TutorWorkspace>(stored));
+        };
+    });
+    ASSERT_TRUE(editor.find<QWidget>(s("lesson-no-services"))->isVisible());
+    editor.click("lesson-add-service");
+
+    ServiceEditorDialog *form = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (auto *dialog = qobject_cast<ServiceEditorDialog *>(window);
+                dialog && dialog->isVisible())
+                form = dialog;
+        }
+        return form != nullptr;
+    }));
+    test::typeText(form->findChild<QLineEdit *>(s("service-name")), s("Физика"));
+    QLineEdit *duration = form->findChild<QLineEdit *>(s("service-duration"));
+    duration->selectAll();
+    test::typeText(duration, s("90"));
+    test::typeText(form->findChild<QLineEdit *>(s("service-amount")), s("2500"));
+    QTest::mouseClick(form->findChild<QPushButton *>(s("service-save")), Qt::LeftButton);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor.select("lesson-service")->isVisible(); }));
+    ASSERT_EQ(drafts.size(), 1);
+    EXPECT_EQ(drafts[0].name, s("Физика"));
+    EXPECT_FALSE(editor.find<QWidget>(s("lesson-no-services"))->isVisible());
+    EXPECT_EQ(editor.select("lesson-service")->currentText(), s("Физика"));
+    EXPECT_EQ(editor.text("lesson-duration"), s("90"));
+    EXPECT_EQ(editor.text("lesson-price"), s("2500"));
+    EXPECT_TRUE(editor.button("lesson-save")->isEnabled());
+}
+
+TEST(LessonEditor, TheKeyboardStartsInTheStudentField)
+{
+    Editor editor(singleService());
+    EXPECT_EQ(editor.dialog->focusWidget(), editor.edit("lesson-student"));
 }
 
 TEST(LessonEditor, ServicesAvailableHideTheCatalogueCard)

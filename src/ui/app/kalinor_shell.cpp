@@ -131,11 +131,9 @@ QWidget *KalinorShell::buildPage(int index)
 {
     QWidget *page = nullptr;
     if (index == 0) {
-        page = new DashboardPage(m_controller,
-                                 {[this] { selectPage(3); },
-                                  [this] {
-                                      selectPage(2);
-                                  }},
+        page = new DashboardPage(m_controller, {[this] {
+                                     selectPage(3);
+                                 }},
                                  m_clock);
     } else if (index == 2) {
         page = new ServicesPage(m_controller);

@@ -435,7 +435,10 @@ DashboardPage::DashboardPage(WorkspaceController &controller, DashboardActions a
         inputs.createStudent = [&controller](const QuickStudentDraft &draft) {
             return createStudentForLesson(controller, draft);
         };
-        inputs.openServices = m_actions.openServices;
+        inputs.createService = [&controller](const TeachingServiceDraft &draft) {
+            QString id = controller.createService(draft);
+            return std::pair(std::move(id), controller.workspace());
+        };
         // The dialogs belong to the window: the shell may replace this page while they are open.
         showingErrors(window(), showLessonEditorDialog(window(), std::move(inputs)));
     });

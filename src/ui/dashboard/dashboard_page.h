@@ -18,7 +18,6 @@ class WorkspaceController;
 struct DashboardActions
 {
     std::function<void()> openSchedule;
-    std::function<void()> openServices;
 };
 
 // The start page "Сегодня": today's productivity, the key figures, today's planned lessons with

@@ -63,18 +63,14 @@ QPushButton[variant="text"]:disabled { color: %disabledText%; }
 QToolButton { border: 2px solid transparent; border-radius: 20px; padding: 7px; background: transparent; }
 QToolButton:hover { background: %hover%; }
 QToolButton:focus { border-color: %primary%; }
-QLineEdit, QPlainTextEdit, QTextEdit, QComboBox {
+QLineEdit, QPlainTextEdit, QTextEdit {
     background: %surface%; border: 1px solid %outline%; border-radius: 10px; padding: 8px 10px;
     selection-background-color: %primary%; selection-color: %onPrimary%; }
-QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QComboBox:focus { border: 2px solid %primary%; padding: 7px 9px; }
-QLineEdit[invalid="true"], QComboBox[invalid="true"] { border: 2px solid %error%; padding: 7px 9px; }
-QLineEdit:disabled, QComboBox:disabled { color: %disabledText%; }
-QComboBox::drop-down { border: none; width: 28px; }
-QComboBox::down-arrow { image: url(:/assets/icons/expand_more_%arrow%.svg); width: 20px; height: 20px; }
-QComboBox QAbstractItemView { background: %surface%; border: 1px solid %outline%; selection-background-color: %primaryTint%; selection-color: %onSurface%; }
+QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus { border: 2px solid %primary%; padding: 7px 9px; }
+QLineEdit[invalid="true"] { border: 2px solid %error%; padding: 7px 9px; }
+QLineEdit:disabled { color: %disabledText%; }
 QProgressBar { background: %track%; border: none; border-radius: 5px; max-height: 10px; min-height: 10px; }
 QProgressBar::chunk { background: %primary%; border-radius: 5px; }
-QCheckBox::indicator { width: 18px; height: 18px; }
 QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }
 QScrollBar:horizontal { background: transparent; height: 10px; margin: 2px; }
 QScrollBar::handle { background: %outline%; border-radius: 3px; }
@@ -112,8 +108,6 @@ QWidget#top-bar { background: %surface%; }
     };
     for (const auto &[placeholder, color] : colors)
         css.replace(QLatin1StringView(placeholder), rgba(color));
-    css.replace(QLatin1StringView("%arrow%"),
-                p.dark ? QLatin1StringView("dark") : QLatin1StringView("light"));
     return css;
 }
 

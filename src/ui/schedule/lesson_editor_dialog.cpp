@@ -13,6 +13,7 @@
 #include "ui/kit/snack_bar.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/time_field.h"
+#include "ui/services/service_editor_dialog.h"
 #include "ui/students/quick_student_dialog.h"
 #include "ui/students/student_search_field.h"
 
@@ -243,6 +244,7 @@ struct LessonEditorDialog::State
     void save();
 
     QCoro::Task<> createStudent(QPointer<LessonEditorDialog> guard, QString query);
+    QCoro::Task<> createService(QPointer<LessonEditorDialog> guard);
     void adoptCreatedStudent(const QString &id, const QuickStudentDraft &draft);
 };
 
@@ -427,12 +429,10 @@ QWidget *LessonEditorDialog::State::buildNoServicesCard()
     text->setWordWrap(true);
     column->addWidget(text);
     auto *button = outlinedButton(QStringLiteral("Добавить услугу"), QStringLiteral("add"), card);
-    button->setObjectName(QStringLiteral("lesson-open-services"));
-    button->setVisible(bool(inputs.openServices));
-    QObject::connect(button, &QPushButton::clicked, dialog, [this] {
-        if (inputs.openServices)
-            inputs.openServices();
-    });
+    button->setObjectName(QStringLiteral("lesson-add-service"));
+    button->setVisible(bool(inputs.createService));
+    QObject::connect(button, &QPushButton::clicked, dialog,
+                     [this] { createService(QPointer<LessonEditorDialog>(dialog)); });
     column->addWidget(button, 0, Qt::AlignLeft);
     card->hide();
     return card;
@@ -807,6 +807,28 @@ QCoro::Task<> LessonEditorDialog::State::createStudent(QPointer<LessonEditorDial
     adoptCreatedStudent(id, *draft);
 }
 
+QCoro::Task<> LessonEditorDialog::State::createService(QPointer<LessonEditorDialog> guard)
+{
+    // The form opens over the editor; the new service is chosen for the lesson at once.
+    const std::optional<TeachingServiceDraft> draft =
+        co_await askServiceDraft(guard, inputs.workspace->services(), std::nullopt);
+    if (!draft || !guard || !guard->isVisible())
+        co_return;
+    try {
+        auto [id, workspace] = inputs.createService(*draft);
+        inputs.workspace = std::move(workspace);
+        serviceId = id;
+    } catch (const Error &error) {
+        SnackBar::show(guard, error.message(), 4000);
+        co_return;
+    }
+    durationField->setText(QString::number(draft->defaultDurationMinutes));
+    resetDiscount();
+    conflictsAcknowledged = false;
+    recalculatePrice();
+    refresh();
+}
+
 void LessonEditorDialog::State::adoptCreatedStudent(const QString &id,
                                                     const QuickStudentDraft &draft)
 {
@@ -892,6 +914,8 @@ LessonEditorDialog::LessonEditorDialog(LessonEditorInputs inputs, QWidget *paren
     }
     state.chooseDefaultService();
     state.refresh();
+    // The keyboard starts in the first field, not on the close button of the header.
+    state.search->edit()->setFocus(Qt::OtherFocusReason);
 
     // Full screen: over the whole parent window, or the whole screen without one.
     if (parent) {

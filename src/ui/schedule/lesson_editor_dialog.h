@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace kalinor {
 
@@ -31,7 +32,12 @@ struct LessonEditorInputs
     std::function<void(const NewLesson &)> addLesson; // raises kalinor::Error on failure
     std::optional<QString> initialStudentId;
     std::function<QString(const QuickStudentDraft &)> createStudent; // optional; the new id
-    std::function<void()> openServices; // optional
+    // Stores a service made in the editor's own service form and gives the snapshot that holds
+    // it with its id; raises kalinor::Error on failure. Optional: without it the form is not
+    // offered.
+    std::function<std::pair<QString, std::shared_ptr<const TutorWorkspace>>(
+        const TeachingServiceDraft &)>
+        createService;
 };
 
 // The full-screen editor of one new lesson: student, service, date and time, duration, discount
@@ -39,7 +45,8 @@ struct LessonEditorInputs
 // Object names: "lesson-student" (the search field), "lesson-service", "lesson-date",
 // "lesson-time", "lesson-duration", "lesson-discount-choice", "lesson-discount", "lesson-price",
 // "lesson-price-explanation", "lesson-topic", "lesson-conflicts", "lesson-save", "lesson-cancel",
-// "lesson-no-services" (the card shown when the student has no service).
+// "lesson-no-services" (the card shown when the student has no service, with "lesson-add-service"
+// that opens the service form over the editor and chooses the new service).
 class LessonEditorDialog : public QDialog
 {
     Q_OBJECT
