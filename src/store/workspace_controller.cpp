@@ -33,12 +33,11 @@ Lesson plannedLesson(const QString &id, const QString &studentId, const QDateTim
 WorkspaceController::WorkspaceController(std::unique_ptr<LocalTutorDatabase> store,
                                          std::shared_ptr<LessonNotificationScheduler> notifications,
                                          std::shared_ptr<const Clock> clock, QObject *parent)
-    : QObject(parent)
-    , m_store(std::move(store))
-    , m_notifications(std::move(notifications))
-    , m_clock(std::move(clock))
-    , m_workspace(std::make_shared<const TutorWorkspace>(m_store->loadWorkspace()))
-{ }
+    : WorkspaceController(std::move(store), TutorWorkspace(), std::move(notifications),
+                          std::move(clock), parent)
+{
+    m_workspace = std::make_shared<const TutorWorkspace>(m_store->loadWorkspace());
+}
 
 WorkspaceController::WorkspaceController(std::unique_ptr<LocalTutorDatabase> store,
                                          TutorWorkspace loaded,

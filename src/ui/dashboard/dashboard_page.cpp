@@ -600,14 +600,7 @@ void DashboardPage::rebuild()
     }
     column->addWidget(reminders);
 
-    // The old content may be the sender of the click that led here: it goes later, and out of
-    // the page at once.
-    QWidget *old = m_content;
-    m_content = content;
-    old->parentWidget()->layout()->replaceWidget(old, content);
-    old->hide();
-    old->setParent(nullptr);
-    old->deleteLater();
+    replaceContent(m_content, content);
 }
 
 } // namespace kalinor

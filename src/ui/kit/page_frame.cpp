@@ -6,8 +6,18 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace kalinor {
+
+void replaceContent(QWidget *&current, QWidget *replacement)
+{
+    QWidget *old = std::exchange(current, replacement);
+    old->parentWidget()->layout()->replaceWidget(old, replacement);
+    old->hide();
+    old->setParent(nullptr);
+    old->deleteLater();
+}
 
 FlowRow::FlowRow(int spacing, int runSpacing, QWidget *parent)
     : QWidget(parent)

@@ -17,6 +17,11 @@ public:
               QWidget *body, QWidget *parent = nullptr);
 };
 
+// Puts `replacement` in the place of `current` in its parent's layout and makes it current. The
+// old widget may be the sender of the click that led here: it leaves the page at once and is
+// deleted later.
+void replaceContent(QWidget *&current, QWidget *replacement);
+
 // A row of widgets that wraps onto more lines when it runs out of width.
 class FlowRow : public QWidget
 {

@@ -147,14 +147,7 @@ void ServicesPage::rebuild()
     const QString focusedName =
         focused && m_content->isAncestorOf(focused) ? focused->objectName() : QString();
 
-    // The old content may be the sender of the click that led here: it goes later, and out of
-    // the page at once.
-    QWidget *old = m_content;
-    m_content = content;
-    old->parentWidget()->layout()->replaceWidget(old, content);
-    old->hide();
-    old->setParent(nullptr);
-    old->deleteLater();
+    replaceContent(m_content, content);
     content->show();
 
     if (!focusedName.isEmpty()) {
