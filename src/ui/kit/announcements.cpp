@@ -8,10 +8,10 @@ namespace kalinor {
 void announce(QWidget *source, const QString &text)
 {
     source->setAccessibleDescription(text);
-    if (text.isEmpty() || !QAccessible::isActive())
-        return;
     QAccessibleEvent changed(source, QAccessible::DescriptionChanged);
     QAccessible::updateAccessibility(&changed);
+    if (text.isEmpty())
+        return;
     QAccessibleEvent alert(source, QAccessible::Alert);
     QAccessible::updateAccessibility(&alert);
 }

@@ -1,12 +1,12 @@
 #include "form_fields.h"
 
 #include "accessibility.h"
+#include "announcements.h"
 #include "date_picker.h"
 #include "domain/formatters.h"
 #include "icons.h"
 #include "theme.h"
 
-#include <QAccessible>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStyle>
@@ -49,9 +49,7 @@ void TextField::setError(const QString &error)
     m_edit->setProperty("invalid", !error.isEmpty());
     m_edit->style()->unpolish(m_edit);
     m_edit->style()->polish(m_edit);
-    m_edit->setAccessibleDescription(error);
-    QAccessibleEvent event(m_edit, QAccessible::DescriptionChanged);
-    QAccessible::updateAccessibility(&event);
+    announce(m_edit, error);
 }
 
 QString TextField::error() const

@@ -1,6 +1,7 @@
 #include "select_field.h"
 
 #include "accessibility.h"
+#include "announcements.h"
 #include "icons.h"
 #include "select_popup.h"
 #include "theme.h"
@@ -142,9 +143,7 @@ void SelectField::setError(const QString &error)
         return;
     m_error->setText(error);
     m_error->setVisible(!error.isEmpty());
-    setAccessibleDescription(error);
-    QAccessibleEvent event(this, QAccessible::DescriptionChanged);
-    QAccessible::updateAccessibility(&event);
+    announce(this, error);
     update();
 }
 

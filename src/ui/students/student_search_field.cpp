@@ -1,6 +1,7 @@
 #include "student_search_field.h"
 
 #include "domain/student_search.h"
+#include "ui/kit/announcements.h"
 #include "ui/kit/buttons.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/theme.h"
@@ -463,6 +464,7 @@ void StudentSearchField::setError(const QString &error)
     m_edit->setProperty("invalid", !error.isEmpty());
     m_edit->style()->unpolish(m_edit);
     m_edit->style()->polish(m_edit);
+    announce(m_edit, error);
 }
 
 bool StudentSearchField::hasExactMatch() const
