@@ -32,10 +32,15 @@ protected:
             arguments = QStringList {QStringLiteral("--db"), database()} + arguments;
         QString program = QStringLiteral(KALINOR_CLI);
         if (m_unprivileged && ::geteuid() == 0) {
-            // As root every file is writable: run as nobody so that permissions hold.
+            // As root every file is writable: run as nobody so that permissions hold. The build
+            // folder may be out of nobody's reach (a checkout under /root): a copy of the
+            // program in the test's own folder is run.
+            const QString copy = m_home.filePath(QStringLiteral("kalinor-cli"));
+            if (!QFile::exists(copy))
+                QFile::copy(program, copy);
             arguments =
                 QStringList {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                             QStringLiteral("--clear-groups"), program}
+                             QStringLiteral("--clear-groups"), copy}
                 + arguments;
             program = QStringLiteral("setpriv");
         }
