@@ -1,10 +1,14 @@
 #include "accessibility.h"
 
+#include "collapsible_section.h"
 #include "form_fields.h"
+#include "navigation.h"
+#include "navigation_item.h"
 #include "select_field.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QPushButton>
 
 namespace kalinor {
 
@@ -137,11 +141,73 @@ public:
     }
 };
 
+// A painted or restyled button that is something else to a screen reader: a navigation tab
+// (selected while its page shows), an option of a segmented button (a radio button, checked
+// while chosen) or a collapsible header (expanded while open). Named by its text, pressed by
+// the press action.
+class RoledButtonAccessible final : public QAccessibleWidget
+{
+public:
+    RoledButtonAccessible(QAbstractButton *button, QAccessible::Role role)
+        : QAccessibleWidget(button, role)
+    { }
+
+    QString text(QAccessible::Text type) const override
+    {
+        if (type == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return button()->text();
+        return QAccessibleWidget::text(type);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        switch (role()) {
+        case QAccessible::PageTab:
+            state.selectable = true;
+            state.selected = static_cast<NavigationItem *>(widget())->isSelected();
+            break;
+        case QAccessible::RadioButton:
+            state.checkable = true;
+            state.checked = button()->isChecked();
+            break;
+        default: // a collapsible header
+            state.expandable = true;
+            state.expanded = button()->isChecked();
+            state.collapsed = !button()->isChecked();
+            break;
+        }
+        return state;
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString &action) override
+    {
+        if (action == pressAction())
+            button()->click();
+    }
+
+private:
+    QAbstractButton *button() const { return static_cast<QAbstractButton *>(widget()); }
+};
+
 QAccessibleInterface *kitAccessible(const QString &className, QObject *object)
 {
     if (!object || !object->isWidgetType())
         return nullptr;
     auto *widget = static_cast<QWidget *>(object);
+    if (className == QLatin1StringView("kalinor::NavigationItem"))
+        return new RoledButtonAccessible(static_cast<NavigationItem *>(widget),
+                                         QAccessible::PageTab);
+    if (className == QLatin1StringView("kalinor::NavigationRail")
+        || className == QLatin1StringView("kalinor::BottomNavigationBar"))
+        return new QAccessibleWidget(widget, QAccessible::PageTabList);
+    if (className == QLatin1StringView("kalinor::CollapsibleHeader"))
+        return new RoledButtonAccessible(static_cast<CollapsibleHeader *>(widget),
+                                         QAccessible::Button);
+    if (className == QLatin1StringView("QPushButton") && widget->property("segment").toBool())
+        return new RoledButtonAccessible(static_cast<QPushButton *>(widget),
+                                         QAccessible::RadioButton);
     if (className == QLatin1StringView("kalinor::SelectField"))
         return new SelectFieldAccessible(static_cast<SelectField *>(widget));
     if (className == QLatin1StringView("kalinor::DateButton"))

@@ -1,10 +1,10 @@
 #include "collapsible_section.h"
 
+#include "accessibility.h"
 #include "icons.h"
 #include "theme.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -28,65 +28,12 @@ QFont titleFont(const QWidget *widget)
     return font;
 }
 
-// What assistive technology sees of a header: a button that opens and folds, with the title as
-// its name.
-class CollapsibleHeaderAccessible : public QAccessibleWidget
-{
-public:
-    explicit CollapsibleHeaderAccessible(CollapsibleHeader *header)
-        : QAccessibleWidget(header, QAccessible::Button)
-    { }
-
-    QString text(QAccessible::Text kind) const override
-    {
-        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty())
-            return header()->text();
-        return QAccessibleWidget::text(kind);
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.expandable = true;
-        state.expanded = header()->isChecked();
-        state.collapsed = !header()->isChecked();
-        return state;
-    }
-
-    QStringList actionNames() const override
-    {
-        return {QAccessibleActionInterface::pressAction(),
-                QAccessibleActionInterface::toggleAction()};
-    }
-
-    void doAction(const QString &action) override
-    {
-        if (action == QAccessibleActionInterface::pressAction()
-            || action == QAccessibleActionInterface::toggleAction())
-            header()->click();
-    }
-
-private:
-    CollapsibleHeader *header() const { return static_cast<CollapsibleHeader *>(widget()); }
-};
-
-QAccessibleInterface *headerAccessibleFactory(const QString &className, QObject *object)
-{
-    if (className == QLatin1StringView(CollapsibleHeader::staticMetaObject.className()))
-        return new CollapsibleHeaderAccessible(static_cast<CollapsibleHeader *>(object));
-    return nullptr;
-}
-
 } // namespace
 
 CollapsibleHeader::CollapsibleHeader(const QString &title, QWidget *parent)
     : QAbstractButton(parent)
 {
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(headerAccessibleFactory);
-        return true;
-    }();
-    Q_UNUSED(factoryInstalled);
+    installKitAccessibility();
 
     setText(title);
     setCheckable(true);

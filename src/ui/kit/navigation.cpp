@@ -1,5 +1,6 @@
 #include "navigation.h"
 
+#include "accessibility.h"
 #include "navigation_item.h"
 #include "theme.h"
 
@@ -24,7 +25,7 @@ constexpr int itemsTop = markTop + 2 * markRadius + markBottom;
 NavigationRail::NavigationRail(const QList<NavigationDestination> &destinations, QWidget *parent)
     : QWidget(parent)
 {
-    installNavigationAccessibility();
+    installKitAccessibility();
     setObjectName(QStringLiteral("navigation-rail"));
     setAccessibleName(QStringLiteral("Разделы"));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
@@ -100,7 +101,7 @@ BottomNavigationBar::BottomNavigationBar(const QList<NavigationDestination> &des
                                          QWidget *parent)
     : QWidget(parent)
 {
-    installNavigationAccessibility();
+    installKitAccessibility();
     setObjectName(QStringLiteral("bottom-navigation"));
     setAccessibleName(QStringLiteral("Разделы"));
     auto *row = new QHBoxLayout(this);

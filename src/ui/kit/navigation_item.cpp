@@ -1,10 +1,10 @@
 #include "navigation_item.h"
 
+#include "accessibility.h"
 #include "icons.h"
 #include "theme.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -15,7 +15,7 @@ NavigationItem::NavigationItem(QString label, QString icon, QWidget *parent)
     , m_label(std::move(label))
     , m_icon(std::move(icon))
 {
-    installNavigationAccessibility();
+    installKitAccessibility();
     setText(m_label);
     setAccessibleName(m_label);
     setToolTip(m_label);
@@ -132,63 +132,6 @@ void NavigationItem::focusOutEvent(QFocusEvent *event)
     m_focusRing = false;
     QAbstractButton::focusOutEvent(event);
     update();
-}
-
-namespace {
-
-class NavigationItemAccessible : public QAccessibleWidget
-{
-public:
-    explicit NavigationItemAccessible(NavigationItem *item)
-        : QAccessibleWidget(item, QAccessible::PageTab)
-    { }
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Name)
-            return item()->label();
-        return QAccessibleWidget::text(t);
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.selectable = true;
-        state.selected = item()->isSelected();
-        return state;
-    }
-
-    QStringList actionNames() const override { return {pressAction()}; }
-    void doAction(const QString &action) override
-    {
-        if (action == pressAction())
-            item()->click();
-    }
-
-private:
-    NavigationItem *item() const { return static_cast<NavigationItem *>(widget()); }
-};
-
-QAccessibleInterface *navigationAccessible(const QString &className, QObject *object)
-{
-    if (className == QLatin1StringView("kalinor::NavigationItem") && object->isWidgetType())
-        return new NavigationItemAccessible(static_cast<NavigationItem *>(object));
-    if ((className == QLatin1StringView("kalinor::NavigationRail")
-         || className == QLatin1StringView("kalinor::BottomNavigationBar"))
-        && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::PageTabList);
-    return nullptr;
-}
-
-} // namespace
-
-void installNavigationAccessibility()
-{
-    static const bool installed = [] {
-        QAccessible::installFactory(navigationAccessible);
-        return true;
-    }();
-    Q_UNUSED(installed);
 }
 
 } // namespace kalinor

@@ -41,7 +41,4 @@ private:
     bool m_focusRing = false;
 };
 
-// Makes screen readers see navigation items as named, selectable tabs; called once.
-void installNavigationAccessibility();
-
 } // namespace kalinor

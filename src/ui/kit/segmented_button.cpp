@@ -1,71 +1,20 @@
 #include "segmented_button.h"
 
+#include "accessibility.h"
 #include "theme.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QPushButton>
 
 namespace kalinor {
 
-namespace {
-
-// An option of a segmented button is one of a group of which exactly one is chosen: screen
-// readers see a radio button named by its text.
-class SegmentAccessible : public QAccessibleWidget
-{
-public:
-    explicit SegmentAccessible(QPushButton *button)
-        : QAccessibleWidget(button, QAccessible::RadioButton)
-    { }
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Name)
-            return button()->text();
-        return QAccessibleWidget::text(t);
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.checkable = true;
-        state.checked = button()->isChecked();
-        return state;
-    }
-
-    QStringList actionNames() const override { return {pressAction()}; }
-    void doAction(const QString &action) override
-    {
-        if (action == pressAction())
-            button()->click();
-    }
-
-private:
-    QPushButton *button() const { return static_cast<QPushButton *>(widget()); }
-};
-
-QAccessibleInterface *segmentAccessible(const QString &, QObject *object)
-{
-    auto *button = qobject_cast<QPushButton *>(object);
-    if (button && button->property("segment").toBool())
-        return new SegmentAccessible(button);
-    return nullptr;
-}
-
-} // namespace
-
 SegmentedButton::SegmentedButton(const QStringList &options, QWidget *parent)
     : QWidget(parent)
     , m_group(new QButtonGroup(this))
 {
-    static const bool accessibility = [] {
-        QAccessible::installFactory(segmentAccessible);
-        return true;
-    }();
-    Q_UNUSED(accessibility);
+    // The options are radio buttons to screen readers (the "segment" property below).
+    installKitAccessibility();
     const ThemePalette &theme = Theme::palette();
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
