@@ -522,11 +522,12 @@ nlohmann::ordered_json workspaceToJson(const TutorWorkspace &workspace, const QD
 
 nlohmann::json parseBackupText(std::string_view text, const QString &notJsonMessage)
 {
-    if (jsonNestingDepth(text) > maxJsonDepth)
+    bool tooDeep = false;
+    std::optional<json> document = parseBoundedJson(text, &tooDeep);
+    if (tooDeep)
         refuse(QStringLiteral("Некорректный формат бэкапа: вложенность данных глубже %1 уровней. "
                               "Выберите другой файл резервной копии.")
                    .arg(maxJsonDepth));
-    std::optional<json> document = parseBoundedJson(text);
     if (!document)
         refuse(notJsonMessage);
     return std::move(*document);

@@ -4,22 +4,11 @@ namespace kalinor {
 
 namespace {
 
-template<typename Json> std::optional<Json> parseBounded(std::string_view text)
-{
-    if (jsonNestingDepth(text) > maxJsonDepth)
-        return std::nullopt;
-    Json document = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-    if (document.is_discarded())
-        return std::nullopt;
-    return document;
-}
-
-} // namespace
-
-int jsonNestingDepth(std::string_view text, int limit)
+// Whether arrays and objects in the JSON text nest deeper than maxJsonDepth; brackets inside
+// strings do not count.
+bool nestsTooDeep(std::string_view text)
 {
     int depth = 0;
-    int deepest = 0;
     bool inString = false;
     bool escaped = false;
     for (const char c : text) {
@@ -38,11 +27,8 @@ int jsonNestingDepth(std::string_view text, int limit)
             break;
         case '[':
         case '{':
-            if (++depth > deepest) {
-                deepest = depth;
-                if (deepest > limit)
-                    return deepest;
-            }
+            if (++depth > maxJsonDepth)
+                return true;
             break;
         case ']':
         case '}':
@@ -54,17 +40,32 @@ int jsonNestingDepth(std::string_view text, int limit)
             break;
         }
     }
-    return deepest;
+    return false;
 }
 
-std::optional<nlohmann::json> parseBoundedJson(std::string_view text)
+template<typename Json> std::optional<Json> parseBounded(std::string_view text, bool *tooDeep)
 {
-    return parseBounded<nlohmann::json>(text);
+    const bool deep = nestsTooDeep(text);
+    if (tooDeep)
+        *tooDeep = deep;
+    if (deep)
+        return std::nullopt;
+    Json document = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+    if (document.is_discarded())
+        return std::nullopt;
+    return document;
+}
+
+} // namespace
+
+std::optional<nlohmann::json> parseBoundedJson(std::string_view text, bool *tooDeep)
+{
+    return parseBounded<nlohmann::json>(text, tooDeep);
 }
 
 std::optional<nlohmann::ordered_json> parseBoundedOrderedJson(std::string_view text)
 {
-    return parseBounded<nlohmann::ordered_json>(text);
+    return parseBounded<nlohmann::ordered_json>(text, nullptr);
 }
 
 } // namespace kalinor

@@ -14,13 +14,10 @@ namespace kalinor {
 // levels deep and template metadata three; anything far beyond is not one of ours.
 inline constexpr int maxJsonDepth = 64;
 
-// The nesting depth of the JSON text (0 for a scalar), counted without parsing and without
-// recursion; brackets inside strings do not count. Stops counting once it passes `limit`.
-int jsonNestingDepth(std::string_view text, int limit = maxJsonDepth);
-
-// The parsed document, or nothing when the text is not JSON or nests deeper than
-// maxJsonDepth.
-std::optional<nlohmann::json> parseBoundedJson(std::string_view text);
+// The parsed document, or nothing when the text is not JSON or nests deeper than maxJsonDepth;
+// `tooDeep`, when given, tells the second case from the first. The depth is counted before
+// parsing, without recursion.
+std::optional<nlohmann::json> parseBoundedJson(std::string_view text, bool *tooDeep = nullptr);
 std::optional<nlohmann::ordered_json> parseBoundedOrderedJson(std::string_view text);
 
 } // namespace kalinor
