@@ -77,8 +77,9 @@ std::optional<QString> LocalTutorDatabase::peekSetting(const QString &path, cons
     if (!QFileInfo(path).isFile())
         return std::nullopt;
     try {
+        // No waiting for a busy file here: the look falls back to the desktop's instead of
+        // holding the window back.
         SQLite::Database connection(path.toStdString(), SQLite::OPEN_READONLY);
-        connection.setBusyTimeout(busyTimeoutMs);
         SQLite::Statement query(connection, "SELECT value FROM app_settings WHERE key = ?;");
         sql::bindAll(query, key);
         if (query.executeStep())

@@ -231,6 +231,20 @@ TEST_F(ShellTest, ThemeChangeIsAppliedAndStored)
     EXPECT_EQ(controller->getAppSetting(QStringLiteral("theme_mode")), QStringLiteral("system"));
 }
 
+// A change is built once: the page the shell replaces does not rebuild itself for it too.
+TEST_F(ShellTest, AChangeRebuildsThePageOnce)
+{
+    controller->addReminder(QStringLiteral("Позвонить"), QStringLiteral("завтра"));
+    QWidget *old = shell->currentPage();
+    QWidget *tile = old->findChild<QWidget *>(QStringLiteral("reminder-tile-")
+                                              + controller->workspace()->reminders().front().id);
+    ASSERT_NE(tile, nullptr);
+    controller->addReminder(QStringLiteral("Написать"), QStringLiteral("завтра"));
+    EXPECT_NE(shell->currentPage(), old);
+    // The replaced page still holds its own tiles: it built nothing new of its own.
+    EXPECT_TRUE(old->isAncestorOf(tile));
+}
+
 // The services page in the shell: an open archive group stays open when a change rebuilds it.
 TEST_F(ShellTest, AnOpenSectionStaysOpenAcrossARebuild)
 {

@@ -154,6 +154,9 @@ void KalinorShell::rebuildPage()
     m_pageArea->layout()->addWidget(m_page);
     m_page->show(); // laid out at once, not after the next turn of the event loop
     if (old) {
+        // Pages that keep themselves current listen to the controller too: the old one must not
+        // rebuild itself for the very change that replaced it.
+        disconnect(&m_controller, nullptr, old, nullptr);
         m_pageArea->layout()->removeWidget(old);
         old->hide();
         old->deleteLater();
