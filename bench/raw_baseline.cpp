@@ -13,6 +13,7 @@ namespace {
 
 // Copied from the store's workspace loading; the bench checks at start that they still match.
 constexpr std::array queries {
+    WorkspaceQuery {"PRAGMA data_version;", "I"},
     WorkspaceQuery {"SELECT student_id, COALESCE(SUM(price), 0) FROM lessons "
                     "WHERE status = 'completed' AND is_deleted = 0 GROUP BY student_id;",
                     "TI"},
@@ -29,24 +30,24 @@ constexpr std::array queries {
     WorkspaceQuery {
         "SELECT id, student_id, starts_at, duration_minutes, topic, status, price, "
         "payment_status, package_id, service_id, series_id, series_slot_id, base_price, "
-        "discount_type, discount_value FROM lessons WHERE is_deleted = 0 "
-        "ORDER BY starts_at ASC;",
-        "TTTITTITTTTTITI"},
-    WorkspaceQuery {"SELECT id, student_id, text, due_date, status FROM homeworks "
-                    "WHERE is_deleted = 0 ORDER BY due_date ASC;",
-                    "TTTTT"},
+        "discount_type, discount_value, rowid FROM lessons WHERE is_deleted = 0 "
+        "ORDER BY starts_at ASC, rowid ASC;",
+        "TTTITTITTTTTITII"},
+    WorkspaceQuery {"SELECT id, student_id, text, due_date, status, rowid FROM homeworks "
+                    "WHERE is_deleted = 0 ORDER BY due_date ASC, rowid ASC;",
+                    "TTTTTI"},
     WorkspaceQuery {
         "SELECT id, student_id, amount, paid_at, purpose, payer_type, status, provider, "
-        "provider_payment_id, lesson_id, package_id FROM payments WHERE is_deleted = 0 "
-        "ORDER BY paid_at DESC;",
-        "TTITTTTTTTT"},
-    WorkspaceQuery {
-        "SELECT id, amount, spent_at, category, comment FROM expenses WHERE is_deleted = 0 "
-        "ORDER BY spent_at DESC;",
-        "TITTT"},
+        "provider_payment_id, lesson_id, package_id, rowid FROM payments WHERE is_deleted = 0 "
+        "ORDER BY paid_at DESC, rowid ASC;",
+        "TTITTTTTTTTI"},
+    WorkspaceQuery {"SELECT id, amount, spent_at, category, comment, rowid FROM expenses "
+                    "WHERE is_deleted = 0 ORDER BY spent_at DESC, rowid ASC;",
+                    "TITTTI"},
     WorkspaceQuery {"SELECT id, student_id, title, total_lessons, used_lessons, price, paid_at, "
-                    "valid_until, status FROM lesson_packages ORDER BY paid_at DESC;",
-                    "TTTIIITTT"},
+                    "valid_until, status, rowid FROM lesson_packages "
+                    "ORDER BY paid_at DESC, rowid ASC;",
+                    "TTTIIITTTI"},
     WorkspaceQuery {"SELECT id, title, due_label, is_done FROM reminders WHERE is_deleted = 0 "
                     "ORDER BY is_done ASC, created_at DESC;",
                     "TTTI"},

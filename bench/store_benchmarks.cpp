@@ -31,7 +31,8 @@ namespace kalinor::bench {
 namespace {
 
 constexpr int repetitions = 10;
-constexpr double allowedRatio = 3.0;
+constexpr double allowedRatio = 1.5;
+constexpr double frameMs = 16.0;
 
 // The console table as usual, keeping the median real time of each benchmark on the side.
 class MedianReporter : public benchmark::ConsoleReporter
@@ -125,6 +126,23 @@ QString lessonToComplete(const TutorWorkspace &workspace)
     if (!fallback)
         throw std::runtime_error("the practice has no planned lesson to complete");
     return fallback->id;
+}
+
+// Completes a lesson and undoes it, checking after each that the snapshot brought up to date
+// equals a full load.
+void checkRefresh(LocalTutorDatabase &store, const QString &lessonId)
+{
+    TutorWorkspace snapshot = store.loadWorkspace();
+    for (const LessonStatus status : {LessonStatus::completed, LessonStatus::planned}) {
+        store.updateLessonStatus(lessonId, status);
+        snapshot = store.refreshWorkspace(snapshot);
+        const TutorWorkspace loaded = store.loadWorkspace();
+        if (!(snapshot.lessons() == loaded.lessons() && snapshot.students() == loaded.students()
+              && snapshot.payments() == loaded.payments()
+              && snapshot.lessonPackages() == loaded.lessonPackages()))
+            throw std::runtime_error("the refreshed snapshot differs from a full load");
+        snapshot = loaded;
+    }
 }
 
 // A 500-lesson weekly series (every day of the week) for the first active student and service.
@@ -228,6 +246,27 @@ void registerBenchmarks(LocalTutorDatabase &store, const std::string &path)
         ->Repetitions(repetitions)
         ->ReportAggregatesOnly(true);
 
+    // The same change as the controller makes it: the snapshot brought up to date from the rows
+    // the change wrote.
+    benchmark::RegisterBenchmark("BM_CompleteLessonAndRefresh",
+                                 [&store](benchmark::State &state) {
+                                     TutorWorkspace snapshot = store.loadWorkspace();
+                                     const QString lessonId = lessonToComplete(snapshot);
+                                     for (auto _ : state) {
+                                         store.updateLessonStatus(lessonId,
+                                                                  LessonStatus::completed);
+                                         snapshot = store.refreshWorkspace(snapshot);
+                                         benchmark::DoNotOptimize(snapshot);
+                                         state.PauseTiming();
+                                         store.updateLessonStatus(lessonId, LessonStatus::planned);
+                                         snapshot = store.refreshWorkspace(snapshot);
+                                         state.ResumeTiming();
+                                     }
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(repetitions)
+        ->ReportAggregatesOnly(true);
+
     // The connection stays open across iterations, as the store's does, so both read from a
     // warm page cache and neither pays for opening the file.
     benchmark::RegisterBenchmark("BM_RawBaseline",
@@ -278,6 +317,8 @@ int run(int argc, char **argv)
     if (!QFile::copy(path, copyPath))
         throw std::runtime_error("cannot copy the practice file");
     const auto store = LocalTutorDatabase::openAtPath(path, heavyPracticeClock());
+    checkRefresh(*store, lessonToComplete(store->loadWorkspace()));
+    std::printf("a change brought into the snapshot row by row equals a full load\n\n");
     const auto copy = LocalTutorDatabase::openAtPath(copyPath, heavyPracticeClock());
     registerBenchmarks(*store, path.toStdString());
     registerWritingBenchmarks(*copy);
@@ -294,6 +335,7 @@ int run(int argc, char **argv)
     const auto loadMs = reporter.medianMs("BM_LoadWorkspace");
     const auto rawMs = reporter.medianMs("BM_RawBaseline");
     const auto changeMs = reporter.medianMs("BM_CompleteLessonAndReload");
+    const auto refreshMs = reporter.medianMs("BM_CompleteLessonAndRefresh");
     const auto openMs = reporter.medianMs("BM_OpenStore");
     const auto seriesMs = reporter.medianMs("BM_CreateLessonSeries500");
     const auto replaceMs = reporter.medianMs("BM_ReplaceWorkspace");
@@ -315,6 +357,12 @@ int run(int argc, char **argv)
         std::printf("open the store:            %8.2f ms\n", *openMs);
     if (changeMs)
         std::printf("complete a lesson + reload: %7.2f ms\n", *changeMs);
+    if (refreshMs) {
+        std::printf("complete a lesson + refresh: %6.2f ms   (one frame: 16 ms)%s\n", *refreshMs,
+                    *refreshMs > frameMs ? "  OVER THE FRAME" : "");
+    }
+    if (refreshMs && changeMs)
+        std::printf("ratio (refresh / reload):  %8.2f\n", *refreshMs / *changeMs);
     std::printf("snapshot heap (mallinfo2): %8.2f MiB\n",
                 mebibytes(double(after) - double(before)));
     return 0;

@@ -210,3 +210,18 @@ QString fullNameOrFallback(const QString &lastName, const QString &firstName,
 QString normalizeServiceName(const QString &name);
 
 } // namespace kalinor
+
+// Each record holds only implicitly shared Qt values, integers and optionals of those: a list
+// may move them as raw bytes when it grows.
+Q_DECLARE_TYPEINFO(kalinor::Student, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(kalinor::Lesson, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(kalinor::Payment, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(kalinor::Homework, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(kalinor::LessonPackage, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(kalinor::Reminder, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(kalinor::Expense, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(kalinor::TeachingService, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(kalinor::StudentService, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(kalinor::LessonSeries, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(kalinor::LessonSeriesSlot, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(kalinor::MessageTemplate, Q_RELOCATABLE_TYPE);

@@ -6,25 +6,86 @@
 
 namespace kalinor {
 
+namespace {
+
+// Whether two lists hold the very same elements, without looking at them.
+template<typename T> bool shared(const QList<T> &a, const QList<T> &b)
+{
+    return a.size() == b.size() && (a.isEmpty() || a.constData() == b.constData());
+}
+
+// Whether every lesson kept its place (edits that move nothing keep the index valid).
+bool samePlaces(const QList<Lesson> &a, const QList<Lesson> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a[i].id != b[i].id)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 TutorWorkspace::TutorWorkspace(Data data)
     : m_data(std::move(data))
+{
+    indexStudents();
+    indexLessons();
+    sumLessonPayments();
+    indexPackages();
+}
+
+TutorWorkspace::TutorWorkspace(Data data, const TutorWorkspace &previous)
+    : m_data(std::move(data))
+{
+    if (shared(m_data.students, previous.m_data.students))
+        m_studentIndex = previous.m_studentIndex;
+    else
+        indexStudents();
+    if (shared(m_data.lessons, previous.m_data.lessons)
+        || samePlaces(m_data.lessons, previous.m_data.lessons))
+        m_lessonIndex = previous.m_lessonIndex;
+    else
+        indexLessons();
+    if (shared(m_data.payments, previous.m_data.payments))
+        m_lessonPaidAmounts = previous.m_lessonPaidAmounts;
+    else
+        sumLessonPayments();
+    if (shared(m_data.lessonPackages, previous.m_data.lessonPackages))
+        m_packageIndexes = previous.m_packageIndexes;
+    else
+        indexPackages();
+}
+
+void TutorWorkspace::indexStudents()
 {
     m_studentIndex.reserve(m_data.students.size());
     for (qsizetype i = 0; i < m_data.students.size(); ++i) {
         if (!m_studentIndex.contains(m_data.students[i].id)) // the first one wins
             m_studentIndex.insert(m_data.students[i].id, i);
     }
+}
 
+void TutorWorkspace::indexLessons()
+{
     m_lessonIndex.reserve(m_data.lessons.size());
     for (qsizetype i = 0; i < m_data.lessons.size(); ++i)
         m_lessonIndex.insert(m_data.lessons[i].id, i);
+}
 
+void TutorWorkspace::sumLessonPayments()
+{
     for (const Payment &payment : std::as_const(m_data.payments)) {
         if (payment.lessonId && !payment.packageId && payment.purpose == PaymentPurpose::lesson
             && payment.status == PaymentState::paid)
             m_lessonPaidAmounts[*payment.lessonId] += payment.amount;
     }
+}
 
+void TutorWorkspace::indexPackages()
+{
     for (qsizetype i = 0; i < m_data.lessonPackages.size(); ++i)
         m_packageIndexes[m_data.lessonPackages[i].studentId].append(i);
 }

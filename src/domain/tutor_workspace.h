@@ -31,6 +31,9 @@ public:
 
     TutorWorkspace() = default;
     explicit TutorWorkspace(Data data);
+    // A snapshot made from an earlier one by replacing some of its lists: the indexes of every
+    // list still shared with `previous` are shared too, the others are built anew.
+    TutorWorkspace(Data data, const TutorWorkspace &previous);
 
     const TaxSettings &taxSettings() const { return m_data.taxSettings; }
     const QList<Student> &students() const { return m_data.students; }
@@ -62,6 +65,11 @@ public:
     QList<LessonPackage> packagesForStudent(const QString &studentId) const;
 
 private:
+    void indexStudents();
+    void indexLessons();
+    void sumLessonPayments();
+    void indexPackages();
+
     Data m_data;
     QHash<QString, qsizetype> m_studentIndex;
     QHash<QString, qsizetype> m_lessonIndex;

@@ -3,6 +3,7 @@
 #include "default_message_templates.h"
 #include "sqlite_support.h"
 #include "stored_time.h"
+#include "workspace_tracking.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -94,6 +95,7 @@ LocalTutorDatabase::LocalTutorDatabase(const QString &path, std::shared_ptr<cons
                                        Access access)
     : m_path(path)
     , m_clock(std::move(clock))
+    , m_tracking(std::make_unique<WorkspaceTracking>())
     , m_ids(m_clock)
 {
     const QString folder = QFileInfo(path).absolutePath();
@@ -107,6 +109,7 @@ LocalTutorDatabase::LocalTutorDatabase(const QString &path, std::shared_ptr<cons
         // Another program reading or writing the file for a moment (a backup tool, a second
         // copy of Kalinor) is waited for instead of failing at once.
         connection->setBusyTimeout(busyTimeoutMs);
+        followChanges(*connection, *m_tracking);
         return connection;
     });
 }

@@ -20,6 +20,8 @@ class Database;
 
 namespace kalinor {
 
+struct WorkspaceTracking;
+
 // The one connection to the SQLite file that holds all data: schema and migration, settings,
 // loading of the whole workspace and every write. Errors: InvalidArgument for a rule violation,
 // StateError for a missing record, FormatError for unreadable stored data, StorageError for a
@@ -73,6 +75,12 @@ public:
 
     // Reads the whole database into one snapshot.
     TutorWorkspace loadWorkspace();
+    // The snapshot after the changes made through this store since it made `previous` (by
+    // loadWorkspace or this): the rows written since then are read again and put in place, and
+    // every other list is shared with `previous`. The result equals what loadWorkspace would
+    // read. Reads everything when it cannot follow the changes row by row: `previous` is not
+    // its last snapshot, another connection wrote to the file, tables were emptied.
+    TutorWorkspace refreshWorkspace(const TutorWorkspace &previous);
     void updateTaxSettings(const TaxSettings &settings);
 
     // Students. Unknown ids change nothing.
@@ -197,6 +205,7 @@ private:
     QString m_path;
     std::shared_ptr<const Clock> m_clock;
     std::unique_ptr<SQLite::Database> m_db;
+    std::unique_ptr<WorkspaceTracking> m_tracking;
     IdGenerator m_ids;
 };
 

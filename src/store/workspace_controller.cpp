@@ -54,7 +54,7 @@ WorkspaceController::~WorkspaceController() = default;
 
 void WorkspaceController::reload()
 {
-    m_workspace = std::make_shared<const TutorWorkspace>(m_store->loadWorkspace());
+    m_workspace = std::make_shared<const TutorWorkspace>(m_store->refreshWorkspace(*m_workspace));
     Q_EMIT workspaceChanged();
 }
 

@@ -4,6 +4,7 @@
 
 #include "sqlite_support.h"
 #include "stored_time.h"
+#include "workspace_tracking.h"
 
 #include <QSet>
 
@@ -95,6 +96,8 @@ void LocalTutorDatabase::replaceWorkspace(const TutorWorkspace &workspace,
         const QString now = nowText();
         SQLite::Database &connection = db();
         SQLite::Transaction transaction(connection);
+        // Emptying a table is not seen row by row: the next snapshot is read whole.
+        m_tracking->loaded = false;
         for (const char *table : replacedTables)
             connection.exec(std::string("DELETE FROM ") + table + ';');
         upsertTaxSettings(workspace.taxSettings(), now);
@@ -232,6 +235,7 @@ void LocalTutorDatabase::deleteAllData()
 {
     sql::guarded([&] {
         SQLite::Transaction transaction(db());
+        m_tracking->loaded = false; // the tables are emptied, not their rows deleted one by one
         for (const char *table : wipedTables)
             db().exec(std::string("DELETE FROM ") + table + ';');
         transaction.commit();
