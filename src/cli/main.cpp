@@ -7,6 +7,7 @@
 #include "platform/blocking_wait.h"
 #include "platform/documents_folder.h"
 #include "store/local_tutor_database.h"
+#include "store/table_streaming.h"
 #include "store/workspace_controller.h"
 
 #include <QCoreApplication>
@@ -104,24 +105,43 @@ QCoro::Task<bool> confirmed(const BackupPreview &)
     co_return true; // --yes was given
 }
 
+// Backups and CSV files are written straight from the database file, row by row, without
+// building the snapshot the application keeps.
+int exportFromFile(const Arguments &arguments, const QString &database,
+                   const TutorBackupService &backups)
+{
+    const auto store = LocalTutorDatabase::openForReading(database);
+    StoredTables rows(*store);
+    if (arguments.command == QLatin1StringView("backup")) {
+        print(stdout,
+              backups.exportWorkspace(rows, documentTemplateBackupSettings(*store), arguments.out));
+    } else {
+        for (const QString &path : backups.exportCsv(rows, arguments.dir))
+            print(stdout, path);
+    }
+    return 0;
+}
+
 int run(const Arguments &arguments)
 {
     const QString documents = documentsFolder();
     const QString database = arguments.database
         ? *arguments.database
         : QDir(documents).filePath(QLatin1StringView(LocalTutorDatabase::fileName));
-    // Only a restore changes the data; every other command also works on a database that cannot
+    TutorBackupService backups(documents);
+    const QString &command = arguments.command;
+    if (command == QLatin1StringView("backup") || command == QLatin1StringView("export-csv"))
+        return exportFromFile(arguments, database, backups);
+
+    // Only a restore changes the data; the other commands also work on a database that cannot
     // be written or that another program is reading.
-    const bool changesData = arguments.command == QLatin1StringView("restore") && arguments.yes;
+    const bool changesData = command == QLatin1StringView("restore") && arguments.yes;
     auto store = changesData ? LocalTutorDatabase::openAtPath(database)
                              : LocalTutorDatabase::openForReading(database);
     WorkspaceController controller(std::move(store), std::make_shared<NoLessonNotifications>());
-    ExchangeController exchange(controller, TutorBackupService(documents), nullptr);
+    ExchangeController exchange(controller, std::move(backups), nullptr);
 
-    const QString &command = arguments.command;
-    if (command == QLatin1StringView("backup")) {
-        print(stdout, exchange.exportBackup(arguments.out));
-    } else if (command == QLatin1StringView("restore")) {
+    if (command == QLatin1StringView("restore")) {
         const QString &file = arguments.positional.front();
         if (!arguments.yes) {
             print(stdout, exchange.backups().previewFile(file).description());
@@ -135,9 +155,6 @@ int run(const Arguments &arguments)
               QStringLiteral("Страховочная копия: ")
                   + controller.getAppSetting(QStringLiteral("backup_safety_path"))
                         .value_or(QString()));
-    } else if (command == QLatin1StringView("export-csv")) {
-        for (const QString &path : exchange.exportCsv(arguments.dir))
-            print(stdout, path);
     } else {
         print(stdout, controller.runDatabaseDiagnostics().toPlainText());
     }

@@ -5,6 +5,7 @@
 
 #include "domain/errors.h"
 #include "exchange/json_reading.h"
+#include "exchange/moment_text.h"
 #include "store/stored_time.h"
 
 #include <QHash>
@@ -30,243 +31,242 @@ std::string utf8(const QString &text)
     return text.toStdString();
 }
 
-ordered_json textOrNull(const std::optional<QString> &text)
-{
-    return text ? ordered_json(utf8(*text)) : ordered_json(nullptr);
-}
-
-template<typename E> std::string name(E value)
-{
-    return std::string(storedNameView(value));
-}
-
-ordered_json discountType(const std::optional<LessonDiscount> &discount)
-{
-    return discount ? ordered_json(name(discount->type)) : ordered_json(nullptr);
-}
-
-qint64 discountValue(const std::optional<LessonDiscount> &discount)
-{
-    return discount ? discount->discountValue : 0;
-}
-
 // ---- writing ----
 
-ordered_json studentToJson(const Student &s)
+template<typename E> void nameMember(JsonWriter &json, std::string_view key, E value)
 {
-    ordered_json o;
-    o["id"] = utf8(s.id);
-    o["name"] = utf8(s.fullName());
-    o["lastName"] = utf8(s.lastName);
-    o["firstName"] = utf8(s.firstName);
-    o["middleName"] = utf8(s.middleName);
-    o["contact"] = utf8(s.contact);
-    o["subject"] = utf8(s.subject);
-    o["defaultPrice"] = s.defaultPrice;
-    o["status"] = name(s.status);
-    o["balance"] = s.balance;
-    o["note"] = utf8(s.note);
-    o["isArchived"] = s.isArchived();
-    o["archivedAt"] =
-        s.archivedAt ? ordered_json(utf8(instantText(*s.archivedAt))) : ordered_json(nullptr);
-    o["contactPersonName"] = utf8(s.guardianFullName());
-    o["contactPersonLastName"] = utf8(s.contactPersonLastName);
-    o["contactPersonFirstName"] = utf8(s.contactPersonFirstName);
-    o["contactPersonMiddleName"] = utf8(s.contactPersonMiddleName);
-    o["contactPersonRole"] = utf8(s.contactPersonRole);
-    o["contactPersonPhone"] = utf8(s.contactPersonPhone);
-    o["contractParty"] = name(s.contractParty);
-    return o;
+    json.key(key);
+    json.value(storedNameView(value));
 }
 
-ordered_json serviceToJson(const TeachingService &s)
+void discountMembers(JsonWriter &json, const std::optional<LessonDiscount> &discount)
 {
-    ordered_json o;
-    o["id"] = utf8(s.id);
-    o["name"] = utf8(s.name);
-    o["normalizedName"] = utf8(s.normalizedName);
-    o["defaultDurationMinutes"] = s.defaultDurationMinutes;
-    o["pricingMode"] = name(s.priceRule.mode);
-    o["pricingAmount"] = s.priceRule.amount;
-    o["isArchived"] = s.isArchived;
-    return o;
+    json.key("discountType");
+    if (discount)
+        json.value(storedNameView(discount->type));
+    else
+        json.value(nullptr);
+    json.member("discountValue", discount ? discount->discountValue : qint64(0));
 }
 
-ordered_json studentServiceToJson(const StudentService &s)
+// References of lessons and payments are written only when they point to a record written before
+// them, so a backup always passes its own check. The services, series and slots come before the
+// lessons, the lessons before the payments.
+struct WrittenIds
 {
-    ordered_json o;
-    o["id"] = utf8(s.id);
-    o["studentId"] = utf8(s.studentId);
-    o["serviceId"] = utf8(s.serviceId);
-    o["pricingMode"] = s.priceRule ? ordered_json(name(s.priceRule->mode)) : ordered_json(nullptr);
-    o["pricingAmount"] = s.priceRule ? ordered_json(s.priceRule->amount) : ordered_json(nullptr);
-    o["discountType"] = discountType(s.discount);
-    o["discountValue"] = discountValue(s.discount);
-    return o;
-}
-
-ordered_json seriesToJson(const LessonSeries &s)
-{
-    ordered_json o;
-    o["id"] = utf8(s.id);
-    o["studentId"] = utf8(s.studentId);
-    o["serviceId"] = utf8(s.serviceId);
-    o["startsOn"] = utf8(localDateText(s.startsOn));
-    o["endsOn"] = utf8(localDateText(s.endsOn));
-    o["durationMinutes"] = s.durationMinutes;
-    o["topic"] = utf8(s.topic);
-    o["pricingMode"] = name(s.priceRule.mode);
-    o["pricingAmount"] = s.priceRule.amount;
-    o["discountType"] = discountType(s.discount);
-    o["discountValue"] = discountValue(s.discount);
-    o["isArchived"] = s.isArchived;
-    return o;
-}
-
-ordered_json slotToJson(const LessonSeriesSlot &s)
-{
-    ordered_json o;
-    o["id"] = utf8(s.id);
-    o["seriesId"] = utf8(s.seriesId);
-    o["weekday"] = s.weekday;
-    o["minuteOfDay"] = s.minuteOfDay;
-    return o;
-}
-
-// References of lessons and payments are written only when they point into the snapshot, so a
-// backup always passes its own check.
-struct SnapshotIds
-{
-    explicit SnapshotIds(const TutorWorkspace &w)
-    {
-        for (const auto &s : w.services())
-            services.insert(s.id);
-        for (const auto &s : w.lessonSeries())
-            series.insert(s.id);
-        for (const auto &s : w.lessonSeriesSlots())
-            slotSeries.insert(s.id, s.seriesId);
-        for (const auto &l : w.lessons())
-            lessons.insert(l.id);
-    }
-
     QSet<QString> services;
     QSet<QString> series;
     QHash<QString, QString> slotSeries; // slot id -> its series
     QSet<QString> lessons;
 };
 
-ordered_json lessonToJson(const Lesson &l, const SnapshotIds &ids)
+void writeStudent(JsonWriter &json, const Student &s)
 {
+    json.beginObject();
+    json.member("id", s.id);
+    json.member("name", s.fullName());
+    json.member("lastName", s.lastName);
+    json.member("firstName", s.firstName);
+    json.member("middleName", s.middleName);
+    json.member("contact", s.contact);
+    json.member("subject", s.subject);
+    json.member("defaultPrice", s.defaultPrice);
+    nameMember(json, "status", s.status);
+    json.member("balance", s.balance);
+    json.member("note", s.note);
+    json.member("isArchived", s.isArchived());
+    json.key("archivedAt");
+    if (s.archivedAt)
+        json.value(MomentText::instant(*s.archivedAt).view());
+    else
+        json.value(nullptr);
+    json.member("contactPersonName", s.guardianFullName());
+    json.member("contactPersonLastName", s.contactPersonLastName);
+    json.member("contactPersonFirstName", s.contactPersonFirstName);
+    json.member("contactPersonMiddleName", s.contactPersonMiddleName);
+    json.member("contactPersonRole", s.contactPersonRole);
+    json.member("contactPersonPhone", s.contactPersonPhone);
+    nameMember(json, "contractParty", s.contractParty);
+    json.endObject();
+}
+
+void writeService(JsonWriter &json, const TeachingService &s, WrittenIds &ids)
+{
+    ids.services.insert(s.id);
+    json.beginObject();
+    json.member("id", s.id);
+    json.member("name", s.name);
+    json.member("normalizedName", s.normalizedName);
+    json.member("defaultDurationMinutes", s.defaultDurationMinutes);
+    nameMember(json, "pricingMode", s.priceRule.mode);
+    json.member("pricingAmount", s.priceRule.amount);
+    json.member("isArchived", s.isArchived);
+    json.endObject();
+}
+
+void writeStudentService(JsonWriter &json, const StudentService &s)
+{
+    json.beginObject();
+    json.member("id", s.id);
+    json.member("studentId", s.studentId);
+    json.member("serviceId", s.serviceId);
+    json.key("pricingMode");
+    if (s.priceRule)
+        json.value(storedNameView(s.priceRule->mode));
+    else
+        json.value(nullptr);
+    json.key("pricingAmount");
+    if (s.priceRule)
+        json.value(s.priceRule->amount);
+    else
+        json.value(nullptr);
+    discountMembers(json, s.discount);
+    json.endObject();
+}
+
+void writeSeries(JsonWriter &json, const LessonSeries &s, WrittenIds &ids)
+{
+    ids.series.insert(s.id);
+    json.beginObject();
+    json.member("id", s.id);
+    json.member("studentId", s.studentId);
+    json.member("serviceId", s.serviceId);
+    json.member("startsOn", MomentText::localDate(s.startsOn).view());
+    json.member("endsOn", MomentText::localDate(s.endsOn).view());
+    json.member("durationMinutes", s.durationMinutes);
+    json.member("topic", s.topic);
+    nameMember(json, "pricingMode", s.priceRule.mode);
+    json.member("pricingAmount", s.priceRule.amount);
+    discountMembers(json, s.discount);
+    json.member("isArchived", s.isArchived);
+    json.endObject();
+}
+
+void writeSlot(JsonWriter &json, const LessonSeriesSlot &s, WrittenIds &ids)
+{
+    ids.slotSeries.insert(s.id, s.seriesId);
+    json.beginObject();
+    json.member("id", s.id);
+    json.member("seriesId", s.seriesId);
+    json.member("weekday", s.weekday);
+    json.member("minuteOfDay", s.minuteOfDay);
+    json.endObject();
+}
+
+void writeLesson(JsonWriter &json, const Lesson &l, WrittenIds &ids)
+{
+    ids.lessons.insert(l.id);
     const auto known = [](const std::optional<QString> &id, bool exists) {
         return id && exists ? id : std::nullopt;
     };
-    ordered_json o;
-    o["id"] = utf8(l.id);
-    o["studentId"] = utf8(l.studentId);
-    o["startsAt"] = utf8(localDateTimeText(l.startsAt));
-    o["durationMinutes"] = l.durationMinutes;
-    o["topic"] = utf8(l.topic);
-    o["status"] = name(l.status);
-    o["price"] = l.price;
-    o["paymentStatus"] = name(l.paymentStatus);
-    o["packageId"] = textOrNull(l.packageId);
-    o["serviceId"] =
-        textOrNull(known(l.serviceId, l.serviceId && ids.services.contains(*l.serviceId)));
-    o["seriesId"] = textOrNull(known(l.seriesId, l.seriesId && ids.series.contains(*l.seriesId)));
-    o["seriesSlotId"] =
-        textOrNull(known(l.seriesSlotId,
-                         l.seriesSlotId && l.seriesId && ids.slotSeries.contains(*l.seriesSlotId)
-                             && ids.slotSeries.value(*l.seriesSlotId) == *l.seriesId));
-    o["basePrice"] = l.basePrice;
-    o["discountType"] = discountType(l.discount);
-    o["discountValue"] = discountValue(l.discount);
-    return o;
+    json.beginObject();
+    json.member("id", l.id);
+    json.member("studentId", l.studentId);
+    json.member("startsAt", MomentText::localDateTime(l.startsAt).view());
+    json.member("durationMinutes", l.durationMinutes);
+    json.member("topic", l.topic);
+    nameMember(json, "status", l.status);
+    json.member("price", l.price);
+    nameMember(json, "paymentStatus", l.paymentStatus);
+    json.member("packageId", l.packageId);
+    json.member("serviceId",
+                known(l.serviceId, l.serviceId && ids.services.contains(*l.serviceId)));
+    json.member("seriesId", known(l.seriesId, l.seriesId && ids.series.contains(*l.seriesId)));
+    json.member("seriesSlotId",
+                known(l.seriesSlotId,
+                      l.seriesSlotId && l.seriesId && ids.slotSeries.contains(*l.seriesSlotId)
+                          && ids.slotSeries.value(*l.seriesSlotId) == *l.seriesId));
+    json.member("basePrice", l.basePrice);
+    discountMembers(json, l.discount);
+    json.endObject();
 }
 
-ordered_json homeworkToJson(const Homework &h)
+void writeHomework(JsonWriter &json, const Homework &h)
 {
-    ordered_json o;
-    o["id"] = utf8(h.id);
-    o["studentId"] = utf8(h.studentId);
-    o["text"] = utf8(h.text);
-    o["dueDate"] = utf8(localDateText(h.dueDate));
-    o["status"] = name(h.status);
-    return o;
+    json.beginObject();
+    json.member("id", h.id);
+    json.member("studentId", h.studentId);
+    json.member("text", h.text);
+    json.member("dueDate", MomentText::localDate(h.dueDate).view());
+    nameMember(json, "status", h.status);
+    json.endObject();
 }
 
-ordered_json paymentToJson(const Payment &p, const SnapshotIds &ids)
+void writePayment(JsonWriter &json, const Payment &p, const WrittenIds &ids)
 {
-    ordered_json o;
-    o["id"] = utf8(p.id);
-    o["studentId"] = utf8(p.studentId);
-    o["amount"] = p.amount;
-    o["paidAt"] = utf8(localDateTimeText(p.paidAt));
-    o["purpose"] = name(p.purpose);
-    o["payerType"] = name(p.payerType);
-    o["status"] = name(p.status);
-    o["provider"] = name(p.provider);
-    o["providerPaymentId"] = textOrNull(p.providerPaymentId);
+    json.beginObject();
+    json.member("id", p.id);
+    json.member("studentId", p.studentId);
+    json.member("amount", p.amount);
+    json.member("paidAt", MomentText::localDateTime(p.paidAt).view());
+    nameMember(json, "purpose", p.purpose);
+    nameMember(json, "payerType", p.payerType);
+    nameMember(json, "status", p.status);
+    nameMember(json, "provider", p.provider);
+    json.member("providerPaymentId", p.providerPaymentId);
     // A payment of a lesson that was archived keeps its money but loses the link: the lesson
     // is not in the backup.
-    o["lessonId"] =
-        textOrNull(p.lessonId && ids.lessons.contains(*p.lessonId) ? p.lessonId : std::nullopt);
-    o["packageId"] = textOrNull(p.packageId);
-    return o;
+    json.member("lessonId",
+                p.lessonId && ids.lessons.contains(*p.lessonId) ? p.lessonId : std::nullopt);
+    json.member("packageId", p.packageId);
+    json.endObject();
 }
 
-ordered_json expenseToJson(const Expense &e)
+void writeExpense(JsonWriter &json, const Expense &e)
 {
-    ordered_json o;
-    o["id"] = utf8(e.id);
-    o["amount"] = e.amount;
-    o["spentAt"] = utf8(instantText(e.spentAt));
-    o["category"] = utf8(e.category);
-    o["comment"] = utf8(e.comment);
-    return o;
+    json.beginObject();
+    json.member("id", e.id);
+    json.member("amount", e.amount);
+    json.member("spentAt", MomentText::instant(e.spentAt).view());
+    json.member("category", e.category);
+    json.member("comment", e.comment);
+    json.endObject();
 }
 
-ordered_json packageToJson(const LessonPackage &p)
+void writePackage(JsonWriter &json, const LessonPackage &p)
 {
-    ordered_json o;
-    o["id"] = utf8(p.id);
-    o["studentId"] = utf8(p.studentId);
-    o["title"] = utf8(p.title);
-    o["totalLessons"] = p.totalLessons;
-    o["usedLessons"] = p.usedLessons;
-    o["price"] = p.price;
-    o["paidAt"] = utf8(localDateTimeText(p.paidAt));
-    o["validUntil"] = utf8(localDateText(p.validUntil));
-    o["status"] = name(p.status);
-    return o;
+    json.beginObject();
+    json.member("id", p.id);
+    json.member("studentId", p.studentId);
+    json.member("title", p.title);
+    json.member("totalLessons", p.totalLessons);
+    json.member("usedLessons", p.usedLessons);
+    json.member("price", p.price);
+    json.member("paidAt", MomentText::localDateTime(p.paidAt).view());
+    json.member("validUntil", MomentText::localDate(p.validUntil).view());
+    nameMember(json, "status", p.status);
+    json.endObject();
 }
 
-ordered_json reminderToJson(const Reminder &r)
+void writeReminder(JsonWriter &json, const Reminder &r)
 {
-    ordered_json o;
-    o["id"] = utf8(r.id);
-    o["title"] = utf8(r.title);
-    o["dueLabel"] = utf8(r.dueLabel);
-    o["isDone"] = r.isDone;
-    return o;
+    json.beginObject();
+    json.member("id", r.id);
+    json.member("title", r.title);
+    json.member("dueLabel", r.dueLabel);
+    json.member("isDone", r.isDone);
+    json.endObject();
 }
 
-ordered_json templateToJson(const MessageTemplate &t)
+void writeTemplate(JsonWriter &json, const MessageTemplate &t)
 {
-    ordered_json o;
-    o["id"] = utf8(t.id);
-    o["name"] = utf8(t.name);
-    o["body"] = utf8(t.body);
-    o["type"] = utf8(t.type);
-    return o;
+    json.beginObject();
+    json.member("id", t.id);
+    json.member("name", t.name);
+    json.member("body", t.body);
+    json.member("type", t.type);
+    json.endObject();
 }
 
-template<typename Record, typename ToJson>
-ordered_json listToJson(const QList<Record> &records, ToJson toJson)
+// The member `key` holding the records of one table, each written by `write`.
+template<typename Record, typename Write>
+void writeList(JsonWriter &json, std::string_view key, WorkspaceRows &rows,
+               void (WorkspaceRows::*table)(const WorkspaceRows::Visitor<Record> &), Write write)
 {
-    ordered_json list = ordered_json::array();
-    for (const Record &record : records)
-        list.push_back(toJson(record));
-    return list;
+    json.key(key);
+    json.beginArray();
+    (rows.*table)([&](const Record &record) { write(json, record); });
+    json.endArray();
 }
 
 // ---- reading values ----
@@ -482,42 +482,59 @@ void checkExpenses(const json &document)
 
 } // namespace
 
+void writeBackupDocument(WorkspaceRows &rows, const QDateTime &time,
+                         const DocumentSettings &documentSettings, JsonWriter &json)
+{
+    WrittenIds ids;
+    const auto tracked = [&ids](auto write) {
+        return [&ids, write](JsonWriter &to, const auto &record) {
+            write(to, record, ids);
+        };
+    };
+    const TaxSettings tax = rows.taxSettings();
+    json.beginObject();
+    json.member("schemaVersion", currentVersion);
+    json.key("app");
+    json.value(std::string_view("Kalinor"));
+    json.member("exportedAt", MomentText::localDateTime(time).view());
+    json.key("taxSettings");
+    json.beginObject();
+    nameMember(json, "regime", tax.regime);
+    json.member("annualIncomeLimit", tax.annualIncomeLimit);
+    json.member("individualRateBasisPoints", tax.individualRateBasisPoints);
+    json.member("legalEntityRateBasisPoints", tax.legalEntityRateBasisPoints);
+    json.endObject();
+    writeList(json, "students", rows, &WorkspaceRows::students, writeStudent);
+    writeList(json, "services", rows, &WorkspaceRows::services, tracked(writeService));
+    writeList(json, "studentServices", rows, &WorkspaceRows::studentServices, writeStudentService);
+    writeList(json, "lessonSeries", rows, &WorkspaceRows::lessonSeries, tracked(writeSeries));
+    writeList(json, "lessonSeriesSlots", rows, &WorkspaceRows::lessonSeriesSlots,
+              tracked(writeSlot));
+    writeList(json, "lessons", rows, &WorkspaceRows::lessons, tracked(writeLesson));
+    writeList(json, "homeworks", rows, &WorkspaceRows::homeworks, writeHomework);
+    writeList(json, "payments", rows, &WorkspaceRows::payments, tracked(writePayment));
+    writeList(json, "expenses", rows, &WorkspaceRows::expenses, writeExpense);
+    writeList(json, "lessonPackages", rows, &WorkspaceRows::lessonPackages, writePackage);
+    writeList(json, "reminders", rows, &WorkspaceRows::reminders, writeReminder);
+    writeList(json, "messageTemplates", rows, &WorkspaceRows::messageTemplates, writeTemplate);
+    if (!documentSettings.isEmpty()) {
+        json.key("documentTemplateSettings");
+        json.beginObject();
+        for (const auto &[key, value] : documentSettings)
+            json.member(utf8(key), value);
+        json.endObject();
+    }
+    json.endObject();
+}
+
 nlohmann::ordered_json workspaceToJson(const TutorWorkspace &workspace, const QDateTime &time,
                                        const DocumentSettings &documentSettings)
 {
-    const SnapshotIds ids(workspace);
-    const TaxSettings &tax = workspace.taxSettings();
-    ordered_json document;
-    document["schemaVersion"] = currentVersion;
-    document["app"] = "Kalinor";
-    document["exportedAt"] = utf8(localDateTimeText(time));
-    document["taxSettings"] = ordered_json {
-        {"regime", name(tax.regime)},
-        {"annualIncomeLimit", tax.annualIncomeLimit},
-        {"individualRateBasisPoints", tax.individualRateBasisPoints},
-        {"legalEntityRateBasisPoints", tax.legalEntityRateBasisPoints},
-    };
-    document["students"] = listToJson(workspace.students(), studentToJson);
-    document["services"] = listToJson(workspace.services(), serviceToJson);
-    document["studentServices"] = listToJson(workspace.studentServices(), studentServiceToJson);
-    document["lessonSeries"] = listToJson(workspace.lessonSeries(), seriesToJson);
-    document["lessonSeriesSlots"] = listToJson(workspace.lessonSeriesSlots(), slotToJson);
-    document["lessons"] =
-        listToJson(workspace.lessons(), [&](const Lesson &l) { return lessonToJson(l, ids); });
-    document["homeworks"] = listToJson(workspace.homeworks(), homeworkToJson);
-    document["payments"] =
-        listToJson(workspace.payments(), [&](const Payment &p) { return paymentToJson(p, ids); });
-    document["expenses"] = listToJson(workspace.expenses(), expenseToJson);
-    document["lessonPackages"] = listToJson(workspace.lessonPackages(), packageToJson);
-    document["reminders"] = listToJson(workspace.reminders(), reminderToJson);
-    document["messageTemplates"] = listToJson(workspace.messageTemplates(), templateToJson);
-    if (!documentSettings.isEmpty()) {
-        ordered_json settings = ordered_json::object();
-        for (const auto &[key, value] : documentSettings)
-            settings[utf8(key)] = utf8(value);
-        document["documentTemplateSettings"] = settings;
-    }
-    return document;
+    OutputBuffer text;
+    JsonWriter json(text, JsonLayout::compact);
+    SnapshotRows rows(workspace);
+    writeBackupDocument(rows, time, documentSettings, json);
+    return ordered_json::parse(text.bytes());
 }
 
 nlohmann::json parseBackupText(std::string_view text, const QString &notJsonMessage)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "domain/tutor_workspace.h"
+#include "exchange/json_writer.h"
+#include "store/workspace_rows.h"
 
 #include <QDateTime>
 #include <QList>
@@ -41,7 +43,13 @@ struct BackupPreview
     QString description() const;
 };
 
-// The backup document of a snapshot, keys in their writing order.
+// Writes the backup document of the records, keys in their writing order and each list in the
+// order the source hands it out. A lesson's service, series and slot, and a payment's lesson, are
+// written only when that record was written before (so null for one that is not in the backup).
+void writeBackupDocument(WorkspaceRows &rows, const QDateTime &time,
+                         const DocumentSettings &documentSettings, JsonWriter &json);
+
+// The backup document of a snapshot as a JSON value, keys in their writing order.
 nlohmann::ordered_json workspaceToJson(const TutorWorkspace &workspace, const QDateTime &time,
                                        const DocumentSettings &documentSettings);
 

@@ -1,9 +1,9 @@
 #include "export_folders.h"
 
 #include "domain/errors.h"
+#include "exchange/atomic_file_output.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 namespace kalinor {
 
@@ -24,13 +24,9 @@ QString ensureExportDirectory(const QString &documentsFolder, const QString &nam
 
 void writeFileAtomically(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    const bool written =
-        file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-    if (!written)
-        throw Error(QStringLiteral("Не удалось записать файл %1. Проверьте, что папка существует и "
-                                   "доступна для записи и на диске есть место. Подробности: %2")
-                        .arg(QDir::toNativeSeparators(path), file.errorString()));
+    AtomicFileOutput file(path);
+    file.put(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    file.commit();
 }
 
 QString fileTimestamp(const QDateTime &moment)

@@ -1,8 +1,10 @@
 #include "tutor_backup_service.h"
 
 #include "domain/errors.h"
+#include "exchange/atomic_file_output.h"
 #include "exchange/csv_export.h"
 #include "exchange/export_folders.h"
+#include "store/local_tutor_database.h"
 #include "store/workspace_controller.h"
 
 #include <QDir>
@@ -30,8 +32,7 @@ QString TutorBackupService::exportsFolder() const
     return ensureExportDirectory(m_documentsFolder, QStringLiteral("exports"));
 }
 
-QString TutorBackupService::exportWorkspace(const TutorWorkspace &workspace,
-                                            const DocumentSettings &settings,
+QString TutorBackupService::exportWorkspace(WorkspaceRows &rows, const DocumentSettings &settings,
                                             const std::optional<QString> &customPath) const
 {
     const QDateTime now = m_clock->now();
@@ -40,9 +41,19 @@ QString TutorBackupService::exportWorkspace(const TutorWorkspace &workspace,
         : QDir(backupsFolder())
               .filePath(QStringLiteral("kalinor-backup-") + fileTimestamp(now) + QLatin1Char('-')
                         + QString::number(m_clock->nowMicroseconds()) + QStringLiteral(".json"));
-    writeFileAtomically(
-        target, QByteArray::fromStdString(workspaceToJson(workspace, now, settings).dump(2)));
+    AtomicFileOutput file(target);
+    JsonWriter json(file, JsonLayout::indented);
+    writeBackupDocument(rows, now, settings, json);
+    file.commit();
     return target;
+}
+
+QString TutorBackupService::exportWorkspace(const TutorWorkspace &workspace,
+                                            const DocumentSettings &settings,
+                                            const std::optional<QString> &customPath) const
+{
+    SnapshotRows rows(workspace);
+    return exportWorkspace(rows, settings, customPath);
 }
 
 QStringList TutorBackupService::listBackups() const
@@ -97,22 +108,44 @@ BackupPreview TutorBackupService::previewFile(const QString &path) const
     return previewJson(document);
 }
 
+QStringList TutorBackupService::exportCsv(WorkspaceRows &rows,
+                                          const std::optional<QString> &customFolder) const
+{
+    return writeCsvExport(rows, customFolder ? *customFolder : exportsFolder(), m_clock->now());
+}
+
 QStringList TutorBackupService::exportCsv(const TutorWorkspace &workspace,
                                           const std::optional<QString> &customFolder) const
 {
-    return writeCsvExport(workspace, customFolder ? *customFolder : exportsFolder(),
-                          m_clock->now());
+    SnapshotRows rows(workspace);
+    return exportCsv(rows, customFolder);
 }
 
-DocumentSettings documentTemplateBackupSettings(WorkspaceController &controller)
+namespace {
+
+// `read(key)` is the stored value of a setting, or none.
+template<typename Read> DocumentSettings documentSettingsFrom(const Read &read)
 {
     DocumentSettings settings;
     for (const QLatin1StringView key : documentTemplateSettingKeys) {
         const QString name(key);
-        if (const auto value = controller.getAppSetting(name))
+        if (const auto value = read(name))
             settings.append({name, *value});
     }
     return settings;
+}
+
+} // namespace
+
+DocumentSettings documentTemplateBackupSettings(WorkspaceController &controller)
+{
+    return documentSettingsFrom(
+        [&controller](const QString &key) { return controller.getAppSetting(key); });
+}
+
+DocumentSettings documentTemplateBackupSettings(LocalTutorDatabase &store)
+{
+    return documentSettingsFrom([&store](const QString &key) { return store.getSetting(key); });
 }
 
 } // namespace kalinor

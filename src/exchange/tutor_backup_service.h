@@ -11,6 +11,7 @@
 
 namespace kalinor {
 
+class LocalTutorDatabase;
 class WorkspaceController;
 
 // Backup files and exports in the user's documents folder: writing and listing backups, reading
@@ -25,8 +26,11 @@ public:
     QString backupsFolder() const;
     QString exportsFolder() const;
 
-    // Writes the backup of the snapshot to `customPath`, or to a new file in "backups"; the file
+    // Writes the backup of the records to `customPath`, or to a new file in "backups"; the file
     // is complete or not there at all. Returns its full path.
+    QString exportWorkspace(WorkspaceRows &rows, const DocumentSettings &settings,
+                            const std::optional<QString> &customPath = std::nullopt) const;
+    // The same for a snapshot in memory.
     QString exportWorkspace(const TutorWorkspace &workspace, const DocumentSettings &settings,
                             const std::optional<QString> &customPath = std::nullopt) const;
     // The backup files of "backups", newest first.
@@ -34,6 +38,8 @@ public:
     // Reads and checks a backup file. Throws FormatError.
     BackupPreview previewFile(const QString &path) const;
     // Writes the eight CSV files into `customFolder` or "exports"; returns their paths in order.
+    QStringList exportCsv(WorkspaceRows &rows,
+                          const std::optional<QString> &customFolder = std::nullopt) const;
     QStringList exportCsv(const TutorWorkspace &workspace,
                           const std::optional<QString> &customFolder = std::nullopt) const;
 
@@ -45,5 +51,6 @@ private:
 // The document settings that travel with a backup, read from the settings table in their order;
 // keys without a row are left out.
 DocumentSettings documentTemplateBackupSettings(WorkspaceController &controller);
+DocumentSettings documentTemplateBackupSettings(LocalTutorDatabase &store);
 
 } // namespace kalinor

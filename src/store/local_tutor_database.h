@@ -149,6 +149,10 @@ public:
                        const QString &comment, const QDateTime &spentAt);
     void archiveExpense(const QString &expenseId);
 
+    // The open connection, for readers that go through the tables row by row
+    // (table_streaming.h). Everything that writes goes through the operations above.
+    SQLite::Database &connection();
+
 private:
     enum class Access { readWrite, readOnly };
     LocalTutorDatabase(const QString &path, std::shared_ptr<const Clock> clock, Access access);
