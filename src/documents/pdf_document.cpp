@@ -12,8 +12,12 @@
 #include <QPdfWriter>
 #include <QTextLayout>
 
+#include <QVarLengthArray>
+
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <unordered_map>
 
 namespace kalinor {
 
@@ -57,20 +61,21 @@ QSizeF a4Points()
     return QPageSize(QPageSize::A4).size(QPageSize::Point);
 }
 
-// One paragraph's lines, broken for a width (units), not yet placed.
+// One paragraph's lines, broken for a width (units), not yet placed. The layout keeps its
+// shaped glyphs, so drawing it, as often as it appears, shapes nothing again.
 class TextBlock
 {
 public:
     // Lines that do not fit break between words, a word wider than `width` anywhere inside it.
-    TextBlock(const QString &text, const PdfTextStyle &style, qreal width, QPaintDevice *device,
-              Qt::Alignment alignment = Qt::AlignLeft)
-        : m_layout(paragraphText(text), pdfFont(style.size, style.bold), device)
-        , m_color(style.color)
+    TextBlock(const QString &text, const QFont &font, qreal width, QPaintDevice *device,
+              Qt::Alignment alignment)
+        : m_layout(paragraphText(text), font, device)
     {
-        QTextOption option(style.centred ? Qt::AlignHCenter : alignment);
+        QTextOption option(alignment);
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         option.setUseDesignMetrics(true);
         m_layout.setTextOption(option);
+        m_layout.setCacheEnabled(true);
         m_layout.beginLayout();
         qreal y = 0;
         for (QTextLine line = m_layout.createLine(); line.isValid(); line = m_layout.createLine()) {
@@ -98,10 +103,9 @@ public:
         return widest;
     }
 
-    // Draws lines [first, last) with the top of line `first` at `topLeft`.
+    // Draws lines [first, last) with the top of line `first` at `topLeft`, in the painter's pen.
     void draw(QPainter &painter, QPointF topLeft, int first, int last) const
     {
-        painter.setPen(m_color);
         const QPointF origin = topLeft - QPointF(0, first < lineCount() ? lineTop(first) : 0);
         for (int index = first; index < last; ++index)
             m_layout.lineAt(index).draw(&painter, origin);
@@ -109,7 +113,64 @@ public:
 
 private:
     QTextLayout m_layout;
-    QColor m_color;
+};
+
+// The fonts and laid out texts of one document. A text is laid out once for each style and
+// width it appears in: the dates, amounts, names and column titles that come back row after
+// row are shaped the first time only.
+class TextCache
+{
+public:
+    explicit TextCache(QPaintDevice *device)
+        : m_device(device)
+    { }
+
+    const TextBlock &block(const QString &text, const PdfTextStyle &style, qreal width,
+                           Qt::Alignment alignment = Qt::AlignLeft)
+    {
+        Key key {text, style.size, style.bold, int(style.centred ? Qt::AlignHCenter : alignment),
+                 width};
+        auto found = m_blocks.find(key);
+        if (found == m_blocks.end()) {
+            auto block = std::make_unique<TextBlock>(text, font(style.size, style.bold), width,
+                                                     m_device, Qt::Alignment(key.alignment));
+            found = m_blocks.emplace(std::move(key), std::move(block)).first;
+        }
+        return *found->second;
+    }
+
+private:
+    struct Key
+    {
+        QString text;
+        qreal size;
+        bool bold;
+        int alignment;
+        qreal width;
+
+        bool operator==(const Key &other) const = default;
+    };
+
+    struct KeyHash
+    {
+        std::size_t operator()(const Key &key) const
+        {
+            return qHashMulti(0, key.text, key.size, key.bold, key.alignment, key.width);
+        }
+    };
+
+    const QFont &font(qreal size, bool bold)
+    {
+        const std::pair key(size, bold);
+        auto found = m_fonts.find(key);
+        if (found == m_fonts.end())
+            found = m_fonts.emplace(key, pdfFont(size, bold)).first;
+        return found->second;
+    }
+
+    QPaintDevice *m_device;
+    std::map<std::pair<qreal, bool>, QFont> m_fonts;
+    std::unordered_map<Key, std::unique_ptr<TextBlock>, KeyHash> m_blocks;
 };
 
 // Places content from top to bottom over pages: `ensure` starts a new page when the next piece
@@ -153,11 +214,22 @@ public:
 
     QPainter &painter() { return m_painter; }
 
+    // One pen draws both text (in its colour) and thin lines; it is set only when the colour
+    // changes, so that the page does not repeat the same state for every cell.
+    void ink(const QColor &color)
+    {
+        if (color != m_ink) {
+            m_painter.setPen(QPen(color, units(thinLine)));
+            m_ink = color;
+        }
+    }
+
 private:
     QPdfWriter &m_writer;
     QPainter &m_painter;
     qreal m_pageHeight;
     qreal m_y = 0;
+    QColor m_ink; // none yet
 };
 
 // The widths (units) of a table's columns: a fixed width is the width of the text, the cell's
@@ -299,8 +371,9 @@ void PdfDocument::addSignatureColumns(const std::pair<QString, QString> &left,
 namespace {
 
 // A paragraph breaks between its lines where a page ends.
-void drawParagraph(PageFlow &flow, const TextBlock &block)
+void drawParagraph(PageFlow &flow, const TextBlock &block, const QColor &color)
 {
+    flow.ink(color);
     int first = 0;
     while (first < block.lineCount()) {
         flow.ensure(block.lineHeight(first));
@@ -325,24 +398,25 @@ struct Row
     {
         qreal x = 0; // units from the left margin
         qreal width = 0;
-        std::unique_ptr<TextBlock> text;
+        const TextBlock *text = nullptr;
     };
 
     std::vector<Cell> cells;
     qreal padding = 0; // units around the text of every cell
     bool bordered = false;
     QColor fill; // none when invalid
+    QColor color = Qt::black; // of the text
 
     // The first line of each cell not drawn yet.
-    using Position = std::vector<int>;
+    using Position = QVarLengthArray<int, 8>;
 
-    Position start() const { return Position(cells.size(), 0); }
+    Position start() const { return Position(qsizetype(cells.size()), 0); }
 
     Position end() const
     {
         Position position;
         for (const Cell &cell : cells)
-            position.push_back(cell.text->lineCount());
+            position.append(cell.text->lineCount());
         return position;
     }
 
@@ -350,7 +424,7 @@ struct Row
     Position fitting(const Position &from, qreal room) const
     {
         Position to = from;
-        for (size_t column = 0; column < cells.size(); ++column) {
+        for (qsizetype column = 0; column < to.size(); ++column) {
             const TextBlock &text = *cells[column].text;
             while (to[column] < text.lineCount()
                    && text.linesHeight(from[column], to[column] + 1) + 2 * padding <= room)
@@ -362,28 +436,36 @@ struct Row
     qreal height(const Position &from, const Position &to) const
     {
         qreal tallest = 0;
-        for (size_t column = 0; column < cells.size(); ++column)
+        for (qsizetype column = 0; column < from.size(); ++column)
             tallest = std::max(tallest, cells[column].text->linesHeight(from[column], to[column]));
         return tallest + 2 * padding;
     }
 
-    // Draws the lines [from, to) of every cell in boxes of one height at the flow's position.
+    // Draws the lines [from, to) of every cell in boxes of one height at the flow's position:
+    // the background under the whole row, the texts, then the boxes' lines in one path.
     void draw(PageFlow &flow, const Position &from, const Position &to) const
     {
         QPainter &painter = flow.painter();
+        const qreal top = flow.y();
         const qreal boxHeight = height(from, to);
-        for (size_t column = 0; column < cells.size(); ++column) {
+        if (fill.isValid() && !cells.empty()) {
+            const Cell &last = cells.back();
+            painter.fillRect(
+                QRectF(cells.front().x, top, last.x + last.width - cells.front().x, boxHeight),
+                fill);
+        }
+        flow.ink(color);
+        for (qsizetype column = 0; column < from.size(); ++column) {
             const Cell &cell = cells[column];
-            const QRectF box(cell.x, flow.y(), cell.width, boxHeight);
-            if (fill.isValid())
-                painter.fillRect(box, fill);
-            cell.text->draw(painter, box.topLeft() + QPointF(padding, padding), from[column],
+            cell.text->draw(painter, QPointF(cell.x + padding, top + padding), from[column],
                             to[column]);
-            if (bordered) {
-                painter.setPen(QPen(Qt::black, units(thinLine)));
-                painter.setBrush(Qt::NoBrush);
-                painter.drawRect(box);
-            }
+        }
+        if (bordered) {
+            QVarLengthArray<QRectF, 8> boxes;
+            for (const Cell &cell : cells)
+                boxes.append(QRectF(cell.x, top, cell.width, boxHeight));
+            flow.ink(Qt::black);
+            painter.drawRects(boxes.constData(), int(boxes.size()));
         }
         flow.advance(boxHeight);
     }
@@ -411,7 +493,7 @@ void drawRow(PageFlow &flow, const Row &row, const Row *header, bool &headerOnPa
         }
         if (!fits) {
             // Not one line fits on an empty page: draw one of each cell all the same.
-            for (size_t column = 0; column < to.size(); ++column)
+            for (qsizetype column = 0; column < to.size(); ++column)
                 to[column] = std::min(to[column] + 1, end[column]);
         }
         if (header && !headerOnPage) {
@@ -435,81 +517,86 @@ void drawRow(PageFlow &flow, const Row &row)
 }
 
 // A bordered table; its header row heads every page it runs over.
-void drawTable(PageFlow &flow, const PdfTable &table, qreal width, QPaintDevice *device)
+void drawTable(PageFlow &flow, TextCache &texts, const PdfTable &table, qreal width)
 {
     const bool hasHeader =
         std::any_of(table.columns.begin(), table.columns.end(),
                     [](const PdfColumn &column) { return !column.title.isEmpty(); });
     const QList<qreal> widths = columnWidths(table.columns, tablePadding, width);
     const qreal padding = units(tablePadding);
+    const PdfTextStyle regular {pdfstyle::tableTextSize, false};
+    const PdfTextStyle bold {pdfstyle::tableTextSize, true};
 
-    const auto layRow = [&](const QStringList &texts, bool header) {
-        Row row;
-        row.padding = padding;
-        row.bordered = true;
-        if (header)
-            row.fill = QColor::fromRgbF(0.933f, 0.933f, 0.933f);
+    // One row's cells, laid out into `row` (its cells replaced, their storage kept).
+    const auto layRow = [&](Row &row, const QStringList &cells, bool header) {
+        row.cells.clear();
         qreal x = 0;
-        for (int column = 0; column < widths.size(); ++column) {
-            const bool bold = header || (table.labelColumn && column == 0);
-            row.cells.push_back(
-                {x, widths[column],
-                 std::make_unique<TextBlock>(
-                     texts.value(column), PdfTextStyle {pdfstyle::tableTextSize, bold},
-                     std::max<qreal>(widths[column] - 2 * padding, 1), device)});
+        for (qsizetype column = 0; column < widths.size(); ++column) {
+            const bool boldCell = header || (table.labelColumn && column == 0);
+            row.cells.push_back({x, widths[column],
+                                 &texts.block(cells.value(column), boldCell ? bold : regular,
+                                              std::max<qreal>(widths[column] - 2 * padding, 1))});
             x += widths[column];
         }
-        return row;
     };
 
-    QStringList titles;
-    for (const PdfColumn &column : table.columns)
-        titles.append(column.title);
-    const Row header = hasHeader ? layRow(titles, true) : Row();
-    if (hasHeader && table.rows.isEmpty()) {
-        drawRow(flow, header);
-        return;
+    Row row;
+    row.padding = padding;
+    row.bordered = true;
+    row.cells.reserve(std::size_t(widths.size()));
+    Row header = row;
+    if (hasHeader) {
+        QStringList titles;
+        titles.reserve(table.columns.size());
+        for (const PdfColumn &column : table.columns)
+            titles.append(column.title);
+        header.fill = QColor::fromRgbF(0.933f, 0.933f, 0.933f);
+        layRow(header, titles, true);
+        if (table.rows.isEmpty()) {
+            drawRow(flow, header);
+            return;
+        }
     }
     bool headerOnPage = false;
-    for (const QStringList &texts : table.rows)
-        drawRow(flow, layRow(texts, false), hasHeader ? &header : nullptr, headerOnPage);
+    for (const QStringList &cells : table.rows) {
+        layRow(row, cells, false);
+        drawRow(flow, row, hasHeader ? &header : nullptr, headerOnPage);
+    }
 }
 
 // The left part at the left edge and the right part ending at the right edge of one line; when
 // they do not fit on one line together, the left part and below it the right part, each
 // breaking over lines and pages as a paragraph does.
-void drawSplitLine(PageFlow &flow, const QString &left, const QString &right, PdfTextStyle style,
-                   qreal width, QPaintDevice *device)
+void drawSplitLine(PageFlow &flow, TextCache &texts, const QString &left, const QString &right,
+                   PdfTextStyle style, qreal width)
 {
     style.centred = false;
-    Row row;
-    row.cells.push_back({0, width, std::make_unique<TextBlock>(left, style, width, device)});
-    row.cells.push_back(
-        {0, width, std::make_unique<TextBlock>(right, style, width, device, Qt::AlignRight)});
-    const TextBlock &leftText = *row.cells[0].text;
-    const TextBlock &rightText = *row.cells[1].text;
+    const TextBlock &leftText = texts.block(left, style, width);
+    const TextBlock &rightText = texts.block(right, style, width, Qt::AlignRight);
     if (leftText.lineCount() <= 1 && rightText.lineCount() <= 1
         && leftText.naturalWidth() + units(splitLineGap) + rightText.naturalWidth() <= width) {
+        Row row;
+        row.color = style.color;
+        row.cells = {{0, width, &leftText}, {0, width, &rightText}};
         drawRow(flow, row);
         return;
     }
-    drawParagraph(flow, leftText);
-    drawParagraph(flow, rightText);
+    drawParagraph(flow, leftText, style.color);
+    drawParagraph(flow, rightText, style.color);
 }
 
 // Two equal borderless columns `gap` apart: a title in each, and `spaceBetween` below the
 // titles a line in each. Kept on one page when it fits on one.
-void drawSignatureColumns(PageFlow &flow, const std::pair<QString, QString> &left,
+void drawSignatureColumns(PageFlow &flow, TextCache &texts, const std::pair<QString, QString> &left,
                           const std::pair<QString, QString> &right, qreal gap, qreal spaceBetween,
-                          const PdfTextStyle &style, qreal width, QPaintDevice *device)
+                          const PdfTextStyle &style, qreal width)
 {
     const qreal columnWidth = (width - gap) / 2;
     const auto columns = [&](const QString &leftText, const QString &rightText) {
         Row row;
-        row.cells.push_back(
-            {0, columnWidth, std::make_unique<TextBlock>(leftText, style, columnWidth, device)});
-        row.cells.push_back({columnWidth + gap, columnWidth,
-                             std::make_unique<TextBlock>(rightText, style, columnWidth, device)});
+        row.color = style.color;
+        row.cells = {{0, columnWidth, &texts.block(leftText, style, columnWidth)},
+                     {columnWidth + gap, columnWidth, &texts.block(rightText, style, columnWidth)}};
         return row;
     };
     const Row titles = columns(left.first, right.first);
@@ -543,22 +630,24 @@ QByteArray PdfDocument::toPdf(const QString &title) const
 
         const qreal width = units(contentWidth());
         PageFlow flow(writer, painter, units(a4Points().height() - 2 * m_margin));
+        TextCache texts(&writer);
         for (const Element &element : m_elements) {
             flow.space(units(element.spaceAbove));
             switch (element.kind) {
             case Element::Kind::paragraph:
-                drawParagraph(flow, TextBlock(element.text, element.style, width, &writer));
+                drawParagraph(flow, texts.block(element.text, element.style, width),
+                              element.style.color);
                 break;
             case Element::Kind::splitLine:
-                drawSplitLine(flow, element.text, element.right, element.style, width, &writer);
+                drawSplitLine(flow, texts, element.text, element.right, element.style, width);
                 break;
             case Element::Kind::table:
-                drawTable(flow, element.table, width, &writer);
+                drawTable(flow, texts, element.table, width);
                 break;
             case Element::Kind::signatures:
-                drawSignatureColumns(flow, element.leftColumn, element.rightColumn,
+                drawSignatureColumns(flow, texts, element.leftColumn, element.rightColumn,
                                      units(element.gap), units(element.spaceBetween), element.style,
-                                     width, &writer);
+                                     width);
                 break;
             }
         }
