@@ -267,6 +267,28 @@ void registerBenchmarks(LocalTutorDatabase &store, const std::string &path)
         ->Repetitions(repetitions)
         ->ReportAggregatesOnly(true);
 
+    // The snapshot alone, the change itself left out of the timing.
+    benchmark::RegisterBenchmark(
+        "BM_RefreshAfterCompletingLesson",
+        [&store](benchmark::State &state) {
+            TutorWorkspace snapshot = store.loadWorkspace();
+            const QString lessonId = lessonToComplete(snapshot);
+            for (auto _ : state) {
+                state.PauseTiming();
+                store.updateLessonStatus(lessonId, LessonStatus::completed);
+                state.ResumeTiming();
+                snapshot = store.refreshWorkspace(snapshot);
+                benchmark::DoNotOptimize(snapshot);
+                state.PauseTiming();
+                store.updateLessonStatus(lessonId, LessonStatus::planned);
+                snapshot = store.refreshWorkspace(snapshot);
+                state.ResumeTiming();
+            }
+        })
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(repetitions)
+        ->ReportAggregatesOnly(true);
+
     // The connection stays open across iterations, as the store's does, so both read from a
     // warm page cache and neither pays for opening the file.
     benchmark::RegisterBenchmark("BM_RawBaseline",
@@ -336,6 +358,7 @@ int run(int argc, char **argv)
     const auto rawMs = reporter.medianMs("BM_RawBaseline");
     const auto changeMs = reporter.medianMs("BM_CompleteLessonAndReload");
     const auto refreshMs = reporter.medianMs("BM_CompleteLessonAndRefresh");
+    const auto refreshOnlyMs = reporter.medianMs("BM_RefreshAfterCompletingLesson");
     const auto openMs = reporter.medianMs("BM_OpenStore");
     const auto seriesMs = reporter.medianMs("BM_CreateLessonSeries500");
     const auto replaceMs = reporter.medianMs("BM_ReplaceWorkspace");
@@ -361,6 +384,8 @@ int run(int argc, char **argv)
         std::printf("complete a lesson + refresh: %6.2f ms   (one frame: 16 ms)%s\n", *refreshMs,
                     *refreshMs > frameMs ? "  OVER THE FRAME" : "");
     }
+    if (refreshOnlyMs)
+        std::printf("  of which the snapshot:   %8.2f ms\n", *refreshOnlyMs);
     if (refreshMs && changeMs)
         std::printf("ratio (refresh / reload):  %8.2f\n", *refreshMs / *changeMs);
     std::printf("snapshot heap (mallinfo2): %8.2f MiB\n",

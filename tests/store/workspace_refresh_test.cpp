@@ -461,6 +461,43 @@ TEST_F(WorkspaceRefreshTest, EveryChangeLeavesTheSnapshotAFullLoadWouldRead)
     }
 }
 
+template<typename T> bool sameList(const QList<T> &a, const QList<T> &b)
+{
+    return a.constData() == b.constData() && a.size() == b.size();
+}
+
+// Made from the previous snapshot, not read again: what a change did not touch is the very same
+// list, and the indexes answer for what it did.
+TEST_F(WorkspaceRefreshTest, AChangeSharesEveryListItDidNotTouch)
+{
+    fillSmallPractice(store());
+    WorkspaceController controller(LocalTutorDatabase::openAtPath(path(), m_clock),
+                                   std::make_shared<NoNotifications>(), m_clock);
+    const auto before = controller.workspace();
+    controller.addReminder(utf8("Позвонить"), utf8("завтра"));
+    const auto afterReminder = controller.workspace();
+    EXPECT_TRUE(sameList(afterReminder->lessons(), before->lessons()));
+    EXPECT_TRUE(sameList(afterReminder->payments(), before->payments()));
+    EXPECT_TRUE(sameList(afterReminder->students(), before->students()));
+    EXPECT_FALSE(sameList(afterReminder->reminders(), before->reminders()));
+
+    const Lesson *planned = nullptr;
+    for (const Lesson &lesson : afterReminder->lessons()) {
+        if (lesson.status == LessonStatus::planned && lesson.price > 0)
+            planned = &lesson;
+    }
+    ASSERT_NE(planned, nullptr);
+    const QString lessonId = planned->id;
+    const qint64 price = planned->price;
+    const Student student = afterReminder->studentById(planned->studentId);
+    controller.updateLessonStatus(lessonId, LessonStatus::completed);
+    const auto afterLesson = controller.workspace();
+    EXPECT_TRUE(sameList(afterLesson->payments(), afterReminder->payments()));
+    EXPECT_TRUE(sameList(afterLesson->reminders(), afterReminder->reminders()));
+    EXPECT_EQ(afterLesson->lessonById(lessonId).status, LessonStatus::completed);
+    EXPECT_EQ(afterLesson->studentById(student.id).balance, student.balance - price);
+}
+
 } // namespace
 
 } // namespace kalinor::test
