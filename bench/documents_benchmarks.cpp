@@ -1,15 +1,26 @@
-// Documents of a heavy practice: a built-in Word template filled for one student, and the
-// finance report of a whole year.
+// Documents of a heavy practice: a built-in Word template filled for one student, the finance
+// report of a whole year and the monthly report of the busiest student. Each report runs beside
+// the floor of Qt's PDF writer measured in the same run: the same rows of plain text drawn with
+// QPainter::drawText, without layout, cell boxes or page flow, onto as many pages.
 
 #include "heavy_practice.h"
+#include "median_reporter.h"
 
 #include "documents/built_in_document_templates.h"
 #include "documents/document_template_service.h"
 #include "documents/finance_report.h"
-#include "store/local_tutor_database.h"
+#include "documents/pdf_document.h"
+#include "documents/student_report.h"
+#include "domain/formatters.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QGuiApplication>
+#include <QHash>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -23,6 +34,9 @@ namespace kalinor::bench {
 namespace {
 
 constexpr int repetitions = 5;
+constexpr double goalMs = 200;
+
+using TextRows = QList<QStringList>;
 
 TutorProfile benchProfile()
 {
@@ -37,7 +51,126 @@ TutorProfile benchProfile()
     return profile;
 }
 
-void registerBenchmarks(const TutorWorkspace &workspace, const QString &folder)
+QString dayText(const QDateTime &moment)
+{
+    return dateText(moment.toLocalTime().date());
+}
+
+int pageCount(const QByteArray &pdf)
+{
+    return int(pdf.count("/Type /Page\n"));
+}
+
+// The floor: `rows` drawn one cell after another with QPainter::drawText in Roboto 10 pt on A4
+// with the reports' margins, the cells of a row spread evenly over the width, over `pages`
+// pages; the PDF bytes.
+QByteArray plainRowsPdf(const TextRows &rows, int pages)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                         QMarginsF(32, 32, 32, 32), QPageLayout::Point));
+        QPainter painter(&writer);
+        QFont font(pdfFontFamily());
+        font.setPointSizeF(10);
+        painter.setFont(font);
+        const qsizetype rowsPerPage = (rows.size() + pages - 1) / std::max(pages, 1);
+        const qreal pitch = qreal(writer.height()) / qreal(std::max<qsizetype>(rowsPerPage, 1));
+        for (qsizetype index = 0; index < rows.size(); ++index) {
+            if (index > 0 && index % rowsPerPage == 0)
+                writer.newPage();
+            const QStringList &cells = rows[index];
+            const qreal y = qreal(index % rowsPerPage + 1) * pitch;
+            for (qsizetype column = 0; column < cells.size(); ++column) {
+                const qreal x = qreal(writer.width()) * qreal(column) / qreal(cells.size());
+                painter.drawText(QPointF(x, y), cells[column]);
+            }
+        }
+    }
+    return bytes;
+}
+
+// The rows of the year's finance report as its tables list them.
+TextRows financeRows(const FinanceReportData &data)
+{
+    TextRows rows;
+    rows.reserve(data.payments.size() + data.expenses.size() + data.workspace.students().size());
+    for (const Payment &payment : data.payments) {
+        rows.append({dayText(payment.paidAt),
+                     data.workspace.studentById(payment.studentId).fullName(),
+                     label(payment.purpose), label(payment.payerType), money(payment.amount)});
+    }
+    for (const Expense &expense : data.expenses)
+        rows.append(
+            {dayText(expense.spentAt), expense.category, expense.comment, money(expense.amount)});
+    for (const Student &student : data.workspace.students())
+        rows.append({student.fullName(), student.subject, money(student.balance)});
+    return rows;
+}
+
+// The student and month with the most lessons, homework and payments, and those rows as the
+// student report lists them.
+struct StudentMonth
+{
+    Student student;
+    QDate month;
+    TextRows rows;
+};
+
+StudentMonth busiestStudentMonth(const TutorWorkspace &workspace)
+{
+    QHash<QString, TextRows> rowsByMonth; // by student id and first day of the month
+    const auto key = [](const QString &studentId, QDate date) {
+        return studentId + QLatin1Char(' ')
+            + QDate(date.year(), date.month(), 1).toString(Qt::ISODate);
+    };
+    for (const Lesson &lesson : workspace.lessons()) {
+        rowsByMonth[key(lesson.studentId, lesson.startsAt.toLocalTime().date())].append(
+            {dayText(lesson.startsAt), lesson.topic, label(lesson.status), money(lesson.price)});
+    }
+    for (const Homework &homework : workspace.homeworks()) {
+        rowsByMonth[key(homework.studentId, homework.dueDate)].append(
+            {dateText(homework.dueDate), homework.text, label(homework.status)});
+    }
+    for (const Payment &payment : workspace.payments()) {
+        rowsByMonth[key(payment.studentId, payment.paidAt.toLocalTime().date())].append(
+            {dayText(payment.paidAt), label(payment.purpose), money(payment.amount)});
+    }
+    auto busiest = rowsByMonth.constBegin();
+    for (auto it = rowsByMonth.constBegin(); it != rowsByMonth.constEnd(); ++it) {
+        if (it.value().size() > busiest.value().size())
+            busiest = it;
+    }
+    if (busiest == rowsByMonth.constEnd())
+        throw std::runtime_error("the practice has no lessons");
+    const QString studentId = busiest.key().section(QLatin1Char(' '), 0, 0);
+    const QDate month = QDate::fromString(busiest.key().section(QLatin1Char(' '), 1), Qt::ISODate);
+    return {workspace.studentById(studentId), month, busiest.value()};
+}
+
+// Runs `write` as a benchmark of whole milliseconds, five repetitions, medians reported.
+template<typename Write> void registerMs(const char *name, Write write)
+{
+    benchmark::RegisterBenchmark(name,
+                                 [write](benchmark::State &state) {
+                                     for (auto _ : state)
+                                         write();
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(repetitions)
+        ->ReportAggregatesOnly(true);
+}
+
+struct ReportPages
+{
+    int finance = 0;
+    int student = 0;
+};
+
+ReportPages registerBenchmarks(const TutorWorkspace &workspace, const QString &folder)
 {
     const DocumentTemplateService templates(folder, heavyPracticeClock());
     templates.ensureBuiltInTemplates();
@@ -47,49 +180,89 @@ void registerBenchmarks(const TutorWorkspace &workspace, const QString &folder)
                                .filePath(builtInDocumentTemplates().constFirst().fileName);
     request.student = workspace.students().constFirst();
     request.profile = benchProfile();
-    benchmark::RegisterBenchmark("BM_FillBuiltInDocxTemplate",
-                                 [templates, request](benchmark::State &state) {
-                                     for (auto _ : state)
-                                         templates.buildDocxFromTemplate(request);
-                                 })
-        ->Unit(benchmark::kMillisecond)
-        ->Repetitions(repetitions)
-        ->ReportAggregatesOnly(true);
+    registerMs("BM_FillBuiltInDocxTemplate",
+               [templates, request] { templates.buildDocxFromTemplate(request); });
 
+    // The year's finance report as the payments page builds it: the summary, then the PDF.
     const QDate today = heavyPracticeClock()->now().date();
     const FinanceDateRange year {QDate(today.year(), 1, 1), QDate(today.year(), 12, 31)};
     const FinanceReportService reports(folder, heavyPracticeClock());
-    const QString reportFile = QDir(folder).filePath(QStringLiteral("finance.pdf"));
-    benchmark::RegisterBenchmark("BM_FinanceReportYear",
-                                 [&workspace, reports, year, reportFile](benchmark::State &state) {
-                                     for (auto _ : state) {
-                                         const FinanceSummary summary =
-                                             FinanceSummaryCalculator::calculate(
-                                                 heavyPracticeClock()->now(), year, workspace);
-                                         reports.buildReport(reportFile, year, summary, workspace);
-                                     }
-                                     const FinanceReportData data =
-                                         FinanceReportService::buildData(year, {}, workspace);
-                                     state.counters["payments"] = double(data.payments.size());
-                                     state.counters["expenses"] = double(data.expenses.size());
-                                 })
-        ->Unit(benchmark::kMillisecond)
-        ->Repetitions(repetitions)
-        ->ReportAggregatesOnly(true);
+    const QString financeFile = QDir(folder).filePath(QStringLiteral("finance.pdf"));
+    registerMs("BM_FinanceReportYear", [&workspace, reports, year, financeFile] {
+        const FinanceSummary summary =
+            FinanceSummaryCalculator::calculate(heavyPracticeClock()->now(), year, workspace);
+        reports.buildReport(financeFile, year, summary, workspace);
+    });
+    const FinanceReportData yearData = FinanceReportService::buildData(year, {}, workspace);
+    ReportPages pages;
+    pages.finance = pageCount(FinanceReportService::buildReportBytes(yearData));
+    const TextRows yearRows = financeRows(yearData);
+    const QString financePlainFile = QDir(folder).filePath(QStringLiteral("finance-plain.pdf"));
+    registerMs("BM_FinanceReportYearPlainText", [yearRows, pages, financePlainFile] {
+        savePdf(financePlainFile, plainRowsPdf(yearRows, pages.finance));
+    });
+    std::printf("Year %d: %lld payments, %lld expenses, %lld students; the report has %d pages\n",
+                today.year(), qint64(yearData.payments.size()), qint64(yearData.expenses.size()),
+                qint64(workspace.students().size()), pages.finance);
+
+    const StudentMonth busiest = busiestStudentMonth(workspace);
+    const StudentReportService studentReports(folder);
+    const QString studentFile = QDir(folder).filePath(QStringLiteral("student.pdf"));
+    registerMs("BM_StudentReportBusiestMonth", [&workspace, studentReports, busiest, studentFile] {
+        studentReports.buildMonthlyReport(studentFile, busiest.month, busiest.student, workspace);
+    });
+    pages.student = pageCount(
+        StudentReportService::buildMonthlyReportBytes(busiest.month, busiest.student, workspace));
+    const QString studentPlainFile = QDir(folder).filePath(QStringLiteral("student-plain.pdf"));
+    registerMs("BM_StudentReportPlainText", [busiest, pages, studentPlainFile] {
+        savePdf(studentPlainFile, plainRowsPdf(busiest.rows, pages.student));
+    });
+    std::printf("Busiest student month: %s, %s: %lld rows; the report has %d pages\n\n",
+                qPrintable(busiest.student.fullName()),
+                qPrintable(busiest.month.toString(u"MM.yyyy")), qint64(busiest.rows.size()),
+                pages.student);
+    std::fflush(stdout);
+    return pages;
+}
+
+void printComparison(const MedianReporter &reporter, const char *title, const char *report,
+                     const char *plain, int pages)
+{
+    const auto reportMs = reporter.medianMs(report);
+    const auto plainMs = reporter.medianMs(plain);
+    if (!reportMs && !plainMs)
+        return;
+    std::printf("%s (%d pages)\n", title, pages);
+    if (reportMs) {
+        std::printf("  report median:                %8.1f ms   (goal: %.0f ms)%s\n", *reportMs,
+                    goalMs, *reportMs > goalMs ? "  OVER THE GOAL" : "");
+    }
+    if (plainMs)
+        std::printf("  plain drawText median:        %8.1f ms\n", *plainMs);
+    if (reportMs && plainMs)
+        std::printf("  ratio (report / plain text):  %8.2f\n", *reportMs / *plainMs);
 }
 
 int run(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
     QTemporaryDir folder;
     if (!folder.isValid())
         throw std::runtime_error("cannot create a temporary folder");
     const QString database = folder.filePath(QStringLiteral("kalinor.sqlite"));
     const TutorWorkspace workspace = writeAndLoadHeavyPractice(database);
 
-    registerBenchmarks(workspace, folder.path());
-    benchmark::RunSpecifiedBenchmarks();
+    const ReportPages pages = registerBenchmarks(workspace, folder.path());
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
     std::printf("\nTZ=%s\n", std::getenv("TZ"));
+    printComparison(reporter, "Finance report of a year", "BM_FinanceReportYear",
+                    "BM_FinanceReportYearPlainText", pages.finance);
+    printComparison(reporter, "Student report of the busiest month", "BM_StudentReportBusiestMonth",
+                    "BM_StudentReportPlainText", pages.student);
     return 0;
 }
 

@@ -5,14 +5,20 @@
 
 #include <QBuffer>
 #include <QFontDatabase>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRawFont>
 #include <QTextLayout>
 
 #include <QVarLengthArray>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <map>
@@ -61,34 +67,74 @@ QSizeF a4Points()
     return QPageSize(QPageSize::A4).size(QPageSize::Point);
 }
 
-// One paragraph's lines, broken for a width (units), not yet placed. The layout keeps its
-// shaped glyphs, so drawing it, as often as it appears, shapes nothing again.
+// Glyphs gathered from several texts and drawn with one call for each run of one font: the
+// cells of a table row become one text object on the page rather than one each, in the order
+// they were added.
+class GlyphBatch
+{
+public:
+    void add(const QGlyphRun &run, QPointF offset, QPainter &painter)
+    {
+        if (!m_glyphs.isEmpty() && run.rawFont() != m_font)
+            draw(painter);
+        m_font = run.rawFont();
+        m_glyphs.append(run.glyphIndexes().constData(), run.glyphIndexes().size());
+        for (const QPointF &position : run.positions())
+            m_positions.append(position + offset);
+    }
+
+    // Draws what was added since the last call.
+    void draw(QPainter &painter)
+    {
+        if (m_glyphs.isEmpty())
+            return;
+        QGlyphRun run;
+        run.setRawFont(m_font);
+        run.setRawData(m_glyphs.constData(), m_positions.constData(), int(m_glyphs.size()));
+        painter.drawGlyphRun(QPointF(), run);
+        m_glyphs.clear();
+        m_positions.clear();
+    }
+
+private:
+    QRawFont m_font;
+    QVarLengthArray<quint32, 256> m_glyphs;
+    QVarLengthArray<QPointF, 256> m_positions;
+};
+
+// One paragraph's lines, broken for a width (units), not yet placed: their metrics and their
+// glyphs, shaped once however often the text is drawn.
 class TextBlock
 {
 public:
     // Lines that do not fit break between words, a word wider than `width` anywhere inside it.
     TextBlock(const QString &text, const QFont &font, qreal width, QPaintDevice *device,
               Qt::Alignment alignment)
-        : m_layout(paragraphText(text), font, device)
     {
+        QTextLayout layout(paragraphText(text), font, device);
         QTextOption option(alignment);
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         option.setUseDesignMetrics(true);
-        m_layout.setTextOption(option);
-        m_layout.setCacheEnabled(true);
-        m_layout.beginLayout();
+        layout.setTextOption(option);
+        layout.setCacheEnabled(true); // keeps the shaped glyphs for glyphRuns() below
+        layout.beginLayout();
         qreal y = 0;
-        for (QTextLine line = m_layout.createLine(); line.isValid(); line = m_layout.createLine()) {
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             line.setLineWidth(width);
             line.setPosition(QPointF(0, y));
             y += line.height();
         }
-        m_layout.endLayout();
+        layout.endLayout();
+        m_lines.reserve(std::size_t(layout.lineCount()));
+        for (int index = 0; index < layout.lineCount(); ++index) {
+            const QTextLine line = layout.lineAt(index);
+            m_lines.push_back({line.y(), line.height(), line.naturalTextWidth(), line.glyphRuns()});
+        }
     }
 
-    int lineCount() const { return m_layout.lineCount(); }
-    qreal lineTop(int index) const { return m_layout.lineAt(index).y(); }
-    qreal lineHeight(int index) const { return m_layout.lineAt(index).height(); }
+    int lineCount() const { return int(m_lines.size()); }
+    qreal lineTop(int index) const { return m_lines[std::size_t(index)].top; }
+    qreal lineHeight(int index) const { return m_lines[std::size_t(index)].height; }
     // The height of lines [first, last).
     qreal linesHeight(int first, int last) const
     {
@@ -98,21 +144,31 @@ public:
     qreal naturalWidth() const
     {
         qreal widest = 0;
-        for (int index = 0; index < lineCount(); ++index)
-            widest = std::max(widest, m_layout.lineAt(index).naturalTextWidth());
+        for (const Line &line : m_lines)
+            widest = std::max(widest, line.naturalWidth);
         return widest;
     }
 
-    // Draws lines [first, last) with the top of line `first` at `topLeft`, in the painter's pen.
-    void draw(QPainter &painter, QPointF topLeft, int first, int last) const
+    // Adds lines [first, last) to `glyphs` with the top of line `first` at `topLeft`.
+    void draw(GlyphBatch &glyphs, QPainter &painter, QPointF topLeft, int first, int last) const
     {
         const QPointF origin = topLeft - QPointF(0, first < lineCount() ? lineTop(first) : 0);
-        for (int index = first; index < last; ++index)
-            m_layout.lineAt(index).draw(&painter, origin);
+        for (int index = first; index < last; ++index) {
+            for (const QGlyphRun &run : m_lines[std::size_t(index)].glyphs)
+                glyphs.add(run, origin, painter);
+        }
     }
 
 private:
-    QTextLayout m_layout;
+    struct Line
+    {
+        qreal top;
+        qreal height;
+        qreal naturalWidth;
+        QList<QGlyphRun> glyphs; // positioned from the block's top left corner
+    };
+
+    std::vector<Line> m_lines;
 };
 
 // The fonts and laid out texts of one document. A text is laid out once for each style and
@@ -276,6 +332,25 @@ LoadedFonts loadFonts()
     return {family};
 }
 
+// Qt's PDF writer takes two 10 MiB buffers for every page it finishes (to compress the page)
+// and gives them back at once. With glibc's starting thresholds each of them is mapped, faulted
+// in and unmapped again, or the heap grows and is trimmed by 20 MiB, page after page: half the
+// time of a 200-page report. Kept in the heap and not trimmed, the same memory serves every
+// page. glibc raises these thresholds by itself after large blocks come and go, up to about
+// the same values; this sets them before the first page.
+void keepPageBuffersInHeap()
+{
+#ifdef __GLIBC__
+    static const bool done = [] {
+        constexpr int pageBuffers = 2 * 10 * 1024 * 1024;
+        mallopt(M_MMAP_THRESHOLD, pageBuffers);
+        mallopt(M_TRIM_THRESHOLD, 2 * pageBuffers);
+        return true;
+    }();
+    Q_UNUSED(done);
+#endif
+}
+
 } // namespace
 
 QString pdfFontFamily()
@@ -385,7 +460,9 @@ void drawParagraph(PageFlow &flow, const TextBlock &block, const QColor &color)
             height += block.lineHeight(last);
             ++last;
         }
-        block.draw(flow.painter(), QPointF(0, flow.y()), first, last);
+        GlyphBatch glyphs;
+        block.draw(glyphs, flow.painter(), QPointF(0, flow.y()), first, last);
+        glyphs.draw(flow.painter());
         flow.advance(height);
         first = last;
     }
@@ -442,7 +519,8 @@ struct Row
     }
 
     // Draws the lines [from, to) of every cell in boxes of one height at the flow's position:
-    // the background under the whole row, the texts, then the boxes' lines in one path.
+    // the background under the whole row, the texts together, then the boxes' lines in one
+    // path.
     void draw(PageFlow &flow, const Position &from, const Position &to) const
     {
         QPainter &painter = flow.painter();
@@ -455,11 +533,13 @@ struct Row
                 fill);
         }
         flow.ink(color);
+        GlyphBatch glyphs;
         for (qsizetype column = 0; column < from.size(); ++column) {
             const Cell &cell = cells[column];
-            cell.text->draw(painter, QPointF(cell.x + padding, top + padding), from[column],
+            cell.text->draw(glyphs, painter, QPointF(cell.x + padding, top + padding), from[column],
                             to[column]);
         }
+        glyphs.draw(painter);
         if (bordered) {
             QVarLengthArray<QRectF, 8> boxes;
             for (const Cell &cell : cells)
@@ -612,6 +692,7 @@ void drawSignatureColumns(PageFlow &flow, TextCache &texts, const std::pair<QStr
 
 QByteArray PdfDocument::toPdf(const QString &title) const
 {
+    keepPageBuffersInHeap();
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
