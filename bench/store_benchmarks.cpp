@@ -17,6 +17,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,8 @@
 #include <map>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace kalinor::bench {
 
@@ -33,6 +36,7 @@ namespace {
 constexpr int repetitions = 10;
 constexpr double allowedRatio = 1.5;
 constexpr double frameMs = 16.0;
+constexpr double openGoalMs = 30.0;
 
 // The console table as usual, keeping the median real time of each benchmark on the side.
 class MedianReporter : public benchmark::ConsoleReporter
@@ -268,23 +272,23 @@ void registerBenchmarks(LocalTutorDatabase &store, const std::string &path)
         ->ReportAggregatesOnly(true);
 
     // The snapshot alone, the change itself left out of the timing.
-    benchmark::RegisterBenchmark(
-        "BM_RefreshAfterCompletingLesson",
-        [&store](benchmark::State &state) {
-            TutorWorkspace snapshot = store.loadWorkspace();
-            const QString lessonId = lessonToComplete(snapshot);
-            for (auto _ : state) {
-                state.PauseTiming();
-                store.updateLessonStatus(lessonId, LessonStatus::completed);
-                state.ResumeTiming();
-                snapshot = store.refreshWorkspace(snapshot);
-                benchmark::DoNotOptimize(snapshot);
-                state.PauseTiming();
-                store.updateLessonStatus(lessonId, LessonStatus::planned);
-                snapshot = store.refreshWorkspace(snapshot);
-                state.ResumeTiming();
-            }
-        })
+    benchmark::RegisterBenchmark("BM_RefreshAfterCompletingLesson",
+                                 [&store](benchmark::State &state) {
+                                     TutorWorkspace snapshot = store.loadWorkspace();
+                                     const QString lessonId = lessonToComplete(snapshot);
+                                     for (auto _ : state) {
+                                         state.PauseTiming();
+                                         store.updateLessonStatus(lessonId,
+                                                                  LessonStatus::completed);
+                                         state.ResumeTiming();
+                                         snapshot = store.refreshWorkspace(snapshot);
+                                         benchmark::DoNotOptimize(snapshot);
+                                         state.PauseTiming();
+                                         store.updateLessonStatus(lessonId, LessonStatus::planned);
+                                         snapshot = store.refreshWorkspace(snapshot);
+                                         state.ResumeTiming();
+                                     }
+                                 })
         ->Unit(benchmark::kMillisecond)
         ->Repetitions(repetitions)
         ->ReportAggregatesOnly(true);
@@ -302,6 +306,52 @@ void registerBenchmarks(LocalTutorDatabase &store, const std::string &path)
         ->Unit(benchmark::kMillisecond)
         ->Repetitions(repetitions)
         ->ReportAggregatesOnly(true);
+}
+
+double threadCpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
+}
+
+// Where opening the store spends its time: the median of each step over a few openings, as wall
+// time (with the disk's syncs) and as processor time of this thread (what a busy machine does
+// not inflate).
+void printOpeningSteps(const QString &path)
+{
+    struct Times
+    {
+        std::vector<double> wall;
+        std::vector<double> cpu;
+    };
+    std::map<std::string, Times> steps;
+    std::vector<std::string> order;
+    for (int i = 0; i < repetitions; ++i) {
+        auto lastWall = std::chrono::steady_clock::now();
+        double lastCpu = threadCpuMs();
+        LocalTutorDatabase::openAtPathStepByStep(path, heavyPracticeClock(), [&](const char *step) {
+            const auto wall = std::chrono::steady_clock::now();
+            const double cpu = threadCpuMs();
+            if (i == 0)
+                order.emplace_back(step);
+            steps[step].wall.push_back(
+                std::chrono::duration<double, std::milli>(wall - lastWall).count());
+            steps[step].cpu.push_back(cpu - lastCpu);
+            lastWall = wall;
+            lastCpu = cpu;
+        });
+    }
+    const auto median = [](std::vector<double> &values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    std::printf("open the store, by step (median of %d):   wall       cpu\n", repetitions);
+    for (const std::string &step : order) {
+        Times &times = steps[step];
+        std::printf("  %-28s %8.2f ms %7.2f ms\n", step.c_str(), median(times.wall),
+                    median(times.cpu));
+    }
 }
 
 int run(int argc, char **argv)
@@ -376,8 +426,10 @@ int run(int argc, char **argv)
         std::printf("create a 500-lesson series: %7.2f ms\n", *seriesMs);
     if (replaceMs)
         std::printf("replace the workspace:     %8.2f ms\n", *replaceMs);
-    if (openMs)
-        std::printf("open the store:            %8.2f ms\n", *openMs);
+    if (openMs) {
+        std::printf("open the store:            %8.2f ms   (goal: %.0f ms)\n", *openMs, openGoalMs);
+        printOpeningSteps(path);
+    }
     if (changeMs)
         std::printf("complete a lesson + reload: %7.2f ms\n", *changeMs);
     if (refreshMs) {

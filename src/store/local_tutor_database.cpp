@@ -31,14 +31,26 @@ std::unique_ptr<LocalTutorDatabase> LocalTutorDatabase::open(const QString &docu
 std::unique_ptr<LocalTutorDatabase>
 LocalTutorDatabase::openAtPath(const QString &path, std::shared_ptr<const Clock> clock)
 {
+    return openAtPathStepByStep(path, std::move(clock), [](const char *) {});
+}
+
+std::unique_ptr<LocalTutorDatabase>
+LocalTutorDatabase::openAtPathStepByStep(const QString &path, std::shared_ptr<const Clock> clock,
+                                         const std::function<void(const char *step)> &done)
+{
     std::unique_ptr<LocalTutorDatabase> store(
         new LocalTutorDatabase(path, std::move(clock), Access::readWrite));
+    done("open the file");
     sql::guarded([&] {
         store->migrate();
+        done("schema and legacy data");
         store->backfillPaymentLinks();
+        done("link old payments");
         store->recomputeLinkedPayments();
+        done("lesson payment statuses");
     });
     store->ensureDefaultMessageTemplates();
+    done("default message templates");
     return store;
 }
 

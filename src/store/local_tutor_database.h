@@ -10,6 +10,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 #include <memory>
 #include <optional>
 #include <utility>
@@ -38,6 +40,11 @@ public:
     // seeds the default message templates.
     static std::unique_ptr<LocalTutorDatabase>
     openAtPath(const QString &path, std::shared_ptr<const Clock> clock = systemClock());
+    // The same, telling `stepDone` the name of each step as it ends (to measure where the
+    // time goes).
+    static std::unique_ptr<LocalTutorDatabase>
+    openAtPathStepByStep(const QString &path, std::shared_ptr<const Clock> clock,
+                         const std::function<void(const char *step)> &stepDone);
     // Opens the file at `path` to read it, without the writes of the opening sequence when its
     // layout is up to date, so that it also works on a file that cannot be written or that
     // another program holds. A missing file, or one of an older layout, is opened as by

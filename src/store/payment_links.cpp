@@ -10,21 +10,43 @@ namespace kalinor {
 void LocalTutorDatabase::recomputeLinkedPayments(bool inTransaction)
 {
     // Every lesson named by any payment (archived ones included) gets its status from the sum
-    // of its paid lesson payments, exactly as recomputeLessonPayment would set it one by one;
-    // done in one grouped statement so that a large file does not take a scan per lesson.
+    // of its paid lesson payments, exactly as recomputeLessonPayment would set it one by one.
+    // One grouped scan of the payments finds the lessons whose status is wrong, and only those
+    // are written: on a sound file (every start) nothing is.
+    struct Correction
+    {
+        QString lessonId;
+        QString status;
+    };
+    QList<Correction> corrections;
+    {
+        SQLite::Statement wrong(db(),
+                                "SELECT lessons.id, CASE WHEN linked.paid < lessons.price "
+                                "THEN 'unpaid' ELSE 'paid' END AS right_status "
+                                "FROM (SELECT lesson_id, SUM(CASE WHEN package_id IS NULL "
+                                "AND purpose = 'lesson' AND status = 'paid' AND is_deleted = 0 "
+                                "THEN amount ELSE 0 END) AS paid "
+                                "FROM payments WHERE lesson_id IS NOT NULL GROUP BY lesson_id) "
+                                "AS linked JOIN lessons ON lessons.id = linked.lesson_id "
+                                "WHERE lessons.payment_status <> 'inPackage' "
+                                "AND lessons.payment_status <> right_status;");
+        while (wrong.executeStep())
+            corrections.append({sql::text(wrong.getColumn(0)), sql::text(wrong.getColumn(1))});
+    }
+    if (corrections.isEmpty())
+        return;
+
     const QString now = nowText();
     std::optional<SQLite::Transaction> transaction;
     if (!inTransaction)
         transaction.emplace(db());
-    sql::execute(db(),
-                 "UPDATE lessons SET payment_status = CASE WHEN linked.paid < lessons.price "
-                 "THEN 'unpaid' ELSE 'paid' END, updated_at = ? "
-                 "FROM (SELECT lesson_id, SUM(CASE WHEN package_id IS NULL "
-                 "AND purpose = 'lesson' AND status = 'paid' AND is_deleted = 0 "
-                 "THEN amount ELSE 0 END) AS paid "
-                 "FROM payments WHERE lesson_id IS NOT NULL GROUP BY lesson_id) AS linked "
-                 "WHERE linked.lesson_id = lessons.id AND lessons.payment_status <> 'inPackage';",
-                 now);
+    SQLite::Statement update(db(),
+                             "UPDATE lessons SET payment_status = ?, updated_at = ? WHERE id = ?;");
+    for (const Correction &correction : std::as_const(corrections)) {
+        sql::bindAll(update, correction.status, now, correction.lessonId);
+        update.exec();
+        update.reset();
+    }
     if (transaction)
         transaction->commit();
 }

@@ -4,6 +4,7 @@
 
 #include "sqlite_support.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <string>
@@ -225,7 +226,8 @@ void LocalTutorDatabase::migrate()
     connection.exec(createStudentsTable);
     ensureColumn("students", "is_archived", noFlag);
     ensureColumn("students", "archived_at", "TEXT");
-    connection.exec("UPDATE students SET is_archived = 1 WHERE status = 'archived';");
+    connection.exec(
+        "UPDATE students SET is_archived = 1 WHERE status = 'archived' AND is_archived <> 1;");
     for (const char *column :
          {"last_name", "first_name", "middle_name", "contact_person_name",
           "contact_person_last_name", "contact_person_first_name", "contact_person_middle_name",
@@ -254,7 +256,7 @@ void LocalTutorDatabase::migrate()
              ColumnDeclaration {"discount_value", noFlag},
          })
         ensureColumn("lessons", column, declaration);
-    connection.exec("UPDATE lessons SET base_price = price WHERE base_price = 0;");
+    connection.exec("UPDATE lessons SET base_price = price WHERE base_price = 0 AND price <> 0;");
 
     for (const auto &[column, declaration] : {
              ColumnDeclaration {"payer_type", "TEXT NOT NULL DEFAULT 'individual'"},
@@ -324,40 +326,58 @@ void LocalTutorDatabase::migrateLegacySubjects()
             withUnassignedLessons.insert(sql::text(query.getColumn(0)));
     }
 
+    // The catalogue by normalised name (the first row of a name wins) and the pairs already
+    // assigned, read once: on a file migrated before, every student is found here and nothing
+    // is written.
+    QHash<QString, QString> serviceByName;
+    {
+        SQLite::Statement query(db(), "SELECT normalized_name, id FROM services ORDER BY rowid;");
+        while (query.executeStep()) {
+            const QString name = sql::text(query.getColumn(0));
+            if (!serviceByName.contains(name))
+                serviceByName.insert(name, sql::text(query.getColumn(1)));
+        }
+    }
+    QSet<std::pair<QString, QString>> assigned;
+    {
+        SQLite::Statement query(db(), "SELECT student_id, service_id FROM student_services;");
+        while (query.executeStep())
+            assigned.insert({sql::text(query.getColumn(0)), sql::text(query.getColumn(1))});
+    }
+
     for (const LegacyStudent &student : std::as_const(students)) {
         const QString normalized = normalizeServiceName(student.subject);
         if (normalized.isEmpty())
             continue;
 
-        std::optional<QString> serviceId;
-        {
-            SQLite::Statement lookup(db(),
-                                     "SELECT id FROM services WHERE normalized_name = ? LIMIT 1;");
-            sql::bindAll(lookup, normalized);
-            if (lookup.executeStep())
-                serviceId = sql::text(lookup.getColumn(0));
-        }
-        if (!serviceId) {
-            serviceId = m_ids.next(db(), "service", "services");
+        auto service = serviceByName.constFind(normalized);
+        if (service == serviceByName.constEnd()) {
+            const QString id = m_ids.next(db(), "service", "services");
             sql::execute(db(),
                          "INSERT INTO services (id, name, normalized_name, "
                          "default_duration_minutes, pricing_mode, hourly_rate, fixed_price, "
                          "is_archived, created_at, updated_at) "
                          "VALUES (?, ?, ?, 60, 'fixed', 0, 0, 0, ?, ?);",
-                         *serviceId, student.subject.simplified(), normalized, now, now);
+                         id, student.subject.simplified(), normalized, now, now);
+            service = serviceByName.insert(normalized, id);
         }
+        const QString &serviceId = *service;
 
-        sql::execute(db(),
-                     "INSERT OR IGNORE INTO student_services (id, student_id, service_id, "
-                     "pricing_mode, hourly_rate, fixed_price, discount_type, discount_value, "
-                     "created_at, updated_at) VALUES (?, ?, ?, 'fixed', NULL, ?, NULL, 0, ?, ?);",
-                     m_ids.next(db(), "student-service", "student_services"), student.id,
-                     *serviceId, student.defaultPrice, now, now);
+        if (!assigned.contains({student.id, serviceId})) {
+            sql::execute(db(),
+                         "INSERT OR IGNORE INTO student_services (id, student_id, service_id, "
+                         "pricing_mode, hourly_rate, fixed_price, discount_type, discount_value, "
+                         "created_at, updated_at) "
+                         "VALUES (?, ?, ?, 'fixed', NULL, ?, NULL, 0, ?, ?);",
+                         m_ids.next(db(), "student-service", "student_services"), student.id,
+                         serviceId, student.defaultPrice, now, now);
+            assigned.insert({student.id, serviceId});
+        }
         if (withUnassignedLessons.contains(student.id))
             sql::execute(db(),
                          "UPDATE lessons SET service_id = ? "
                          "WHERE student_id = ? AND service_id IS NULL;",
-                         *serviceId, student.id);
+                         serviceId, student.id);
     }
 }
 

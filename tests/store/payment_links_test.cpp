@@ -171,5 +171,20 @@ TEST_F(PaymentLinksTest, EveryLinkedLessonIsRecomputedAtStart)
               QStringLiteral("u"));
 }
 
+// Once the statuses are right, a start reads them and writes nothing: a large file is not
+// rewritten, and the lessons keep the moment they were last really changed.
+TEST_F(PaymentLinksTest, StartingAgainOnASoundFileWritesNothing)
+{
+    fillSmallPractice(store());
+    lesson("l-partly", "2026-04-01T09:00:00.000Z", 1500, "s1", "paid");
+    payment("p-part", 1000, "2026-04-01T10:00:00.000Z", "lesson", "l-partly");
+    reopen(); // puts l-partly right
+    ASSERT_EQ(statusOf("l-partly"), QStringLiteral("unpaid"));
+    m_clock->set(m_clock->now().addSecs(3600));
+    const QString before = dumpAllTables();
+    reopen();
+    EXPECT_EQ(dumpAllTables(), before);
+}
+
 } // namespace
 } // namespace kalinor::test
