@@ -1,21 +1,28 @@
-// Backups and CSV exports of a heavy practice, each next to the sqlite3 command-line tool dumping
-// the same tables in the same format, in one run.
+// Backups and CSV exports of a heavy practice next to the sqlite3 command-line tool dumping the
+// same tables in the same format, in one run: written in this process straight from the file and
+// from a loaded snapshot (the application's way), and as whole kalinor-cli processes against whole
+// sqlite3 processes. Before timing, the streamed files are checked byte for byte against the
+// snapshot's, and the backup against what nlohmann::json writes for the same document.
 
 #include "heavy_practice.h"
+#include "median_reporter.h"
 
 #include "exchange/csv_export.h"
 #include "exchange/tutor_backup_service.h"
 #include "store/local_tutor_database.h"
+#include "store/table_streaming.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
+#include <cstdlib>
+#include <optional>
 #include <stdexcept>
 
 namespace kalinor::bench {
@@ -32,85 +39,196 @@ const char *const backupTables[] = {
 const char *const csvTables[] = {"students",        "lessons",   "payments", "homeworks",
                                  "lesson_packages", "reminders", "expenses", "services"};
 
-class MedianReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    std::map<std::string, double> medians;
-};
-
-// Runs sqlite3 in `mode` (-json or -csv) over the tables, its output going to `target`.
-void dumpWithSqlite(const QString &database, const char *mode, const QStringList &queries,
-                    const QString &target)
+// Runs a program to its end; its standard output goes to `target` (or is dropped).
+void runProgram(const QString &program, const QStringList &arguments,
+                const QString &target = QString())
 {
     QProcess process;
-    process.setStandardOutputFile(target);
-    process.start(QStringLiteral("sqlite3"),
-                  {QLatin1StringView(mode), QStringLiteral("-header"), database,
-                   queries.join(QLatin1Char(' '))});
-    if (!process.waitForFinished(120000) || process.exitCode() != 0)
-        throw std::runtime_error("sqlite3 failed");
+    if (target.isEmpty())
+        process.setStandardOutputFile(QProcess::nullDevice());
+    else
+        process.setStandardOutputFile(target);
+    process.start(program, arguments);
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0) {
+        throw std::runtime_error(program.toStdString()
+                                 + " failed: " + process.readAllStandardError().toStdString());
+    }
 }
 
-template<std::size_t N> QStringList selectAll(const char *const (&tables)[N])
+template<std::size_t N> QString selectAll(const char *const (&tables)[N])
 {
     QStringList queries;
     for (const char *table : tables)
         queries.append(QStringLiteral("SELECT * FROM %1;").arg(QLatin1StringView(table)));
-    return queries;
+    return queries.join(QLatin1Char(' '));
 }
 
-void registerBenchmarks(const TutorWorkspace &workspace, const QString &database,
-                        const QString &folder)
+// sqlite3 in `mode` (-json or -csv) over the tables, its output going to `target`.
+void dumpWithSqlite(const QString &database, const char *mode, const QString &queries,
+                    const QString &target)
 {
-    const TutorBackupService service(folder, heavyPracticeClock());
-    const QString backupFile = QDir(folder).filePath(QStringLiteral("backup.json"));
-    benchmark::RegisterBenchmark("BM_ExportBackup",
-                                 [&workspace, service, backupFile](benchmark::State &state) {
-                                     for (auto _ : state)
-                                         service.exportWorkspace(workspace, {}, backupFile);
-                                 })
+    runProgram(QStringLiteral("sqlite3"),
+               {QLatin1StringView(mode), QStringLiteral("-header"), database, queries}, target);
+}
+
+void removeFiles(const QString &folder)
+{
+    QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::Files))
+        dir.remove(name);
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + path.toStdString());
+    return file.readAll();
+}
+
+// The bytes of the CSV files in a folder, in the order of their names (all of one export).
+QList<QByteArray> csvFiles(const QString &folder)
+{
+    QList<QByteArray> files;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList({QStringLiteral("*.csv")}, QDir::Files, QDir::Name))
+        files.append(fileBytes(dir.filePath(name)));
+    return files;
+}
+
+// A backup without its export moment, the one line that differs between two runs.
+QByteArray withoutExportMoment(QByteArray backup)
+{
+    const qsizetype start = backup.indexOf("\"exportedAt\"");
+    return start < 0 ? backup : backup.remove(start, backup.indexOf('\n', start) - start);
+}
+
+struct Paths
+{
+    QString database;
+    QString folder;
+    QString cli;
+
+    QString file(const char *name) const { return QDir(folder).filePath(QLatin1StringView(name)); }
+};
+
+// The streamed backup and CSV files, in this process and from kalinor-cli, hold the bytes the
+// snapshot gives (the backup apart from its export moment when written by kalinor-cli), and the
+// backup is what nlohmann::json writes for the same document.
+void checkStreamedFiles(const TutorWorkspace &workspace, const Paths &paths)
+{
+    QStringList problems;
+    const TutorBackupService service(paths.folder, heavyPracticeClock());
+    const auto store = LocalTutorDatabase::openForReading(paths.database, heavyPracticeClock());
+    const DocumentSettings settings = documentTemplateBackupSettings(*store);
+
+    service.exportWorkspace(workspace, settings, paths.file("snapshot.json"));
+    {
+        StoredTables rows(*store);
+        service.exportWorkspace(rows, settings, paths.file("streamed.json"));
+    }
+    runProgram(paths.cli,
+               {QStringLiteral("--db"), paths.database, QStringLiteral("backup"),
+                QStringLiteral("--out"), paths.file("cli.json")});
+    const QByteArray snapshot = fileBytes(paths.file("snapshot.json"));
+    if (fileBytes(paths.file("streamed.json")) != snapshot)
+        problems.append(QStringLiteral("the streamed backup differs from the snapshot's"));
+    if (withoutExportMoment(fileBytes(paths.file("cli.json"))) != withoutExportMoment(snapshot))
+        problems.append(QStringLiteral("kalinor-cli's backup differs from the snapshot's"));
+    const std::string text = snapshot.toStdString();
+    if (nlohmann::ordered_json::parse(text).dump(2) != text)
+        problems.append(QStringLiteral("the backup is not what nlohmann::json writes"));
+
+    const QDateTime moment = heavyPracticeClock()->now();
+    const QString snapshotCsv = paths.file("check-snapshot");
+    const QString streamedCsv = paths.file("check-streamed");
+    const QString cliCsv = paths.file("check-cli");
+    writeCsvExport(workspace, snapshotCsv, moment);
+    {
+        StoredTables rows(*store);
+        writeCsvExport(rows, streamedCsv, moment);
+    }
+    runProgram(paths.cli,
+               {QStringLiteral("--db"), paths.database, QStringLiteral("export-csv"),
+                QStringLiteral("--dir"), cliCsv});
+    const QList<QByteArray> expected = csvFiles(snapshotCsv);
+    if (expected.size() != 8 || csvFiles(streamedCsv) != expected)
+        problems.append(QStringLiteral("the streamed CSV files differ from the snapshot's"));
+    if (csvFiles(cliCsv) != expected)
+        problems.append(QStringLiteral("kalinor-cli's CSV files differ from the snapshot's"));
+
+    if (!problems.isEmpty())
+        throw std::runtime_error(problems.join(QLatin1Char('\n')).toStdString());
+}
+
+template<typename Body> void registerTimed(const char *name, Body body)
+{
+    benchmark::RegisterBenchmark(name, body)
         ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
         ->Repetitions(repetitions)
         ->ReportAggregatesOnly(true);
-    benchmark::RegisterBenchmark("BM_Sqlite3Json",
-                                 [database, folder](benchmark::State &state) {
-                                     const QStringList queries = selectAll(backupTables);
-                                     const QString target = folder + QStringLiteral("/dump.json");
-                                     for (auto _ : state)
-                                         dumpWithSqlite(database, "-json", queries, target);
-                                 })
-        ->Unit(benchmark::kMillisecond)
-        ->Repetitions(repetitions)
-        ->ReportAggregatesOnly(true);
-    benchmark::RegisterBenchmark("BM_ExportCsv",
-                                 [&workspace, folder](benchmark::State &state) {
-                                     const QString csvFolder = folder + QStringLiteral("/csv");
-                                     for (auto _ : state)
-                                         writeCsvExport(workspace, csvFolder,
-                                                        heavyPracticeClock()->now());
-                                 })
-        ->Unit(benchmark::kMillisecond)
-        ->Repetitions(repetitions)
-        ->ReportAggregatesOnly(true);
-    benchmark::RegisterBenchmark("BM_Sqlite3Csv",
-                                 [database, folder](benchmark::State &state) {
-                                     const QStringList queries = selectAll(csvTables);
-                                     const QString target = folder + QStringLiteral("/dump.csv");
-                                     for (auto _ : state)
-                                         dumpWithSqlite(database, "-csv", queries, target);
-                                 })
-        ->Unit(benchmark::kMillisecond)
-        ->Repetitions(repetitions)
-        ->ReportAggregatesOnly(true);
+}
+
+void registerBenchmarks(LocalTutorDatabase &store, const TutorWorkspace &workspace,
+                        const Paths &paths)
+{
+    const TutorBackupService service(paths.folder, heavyPracticeClock());
+    const DocumentSettings settings = documentTemplateBackupSettings(store);
+    const QString backupFile = paths.file("backup.json");
+    const QString csvFolder = paths.file("csv");
+
+    registerTimed("BM_Sqlite3Json", [paths](benchmark::State &state) {
+        const QString queries = selectAll(backupTables);
+        for (auto _ : state)
+            dumpWithSqlite(paths.database, "-json", queries, paths.file("dump.json"));
+    });
+    registerTimed("BM_StreamBackup", [&store, service, backupFile](benchmark::State &state) {
+        for (auto _ : state) {
+            StoredTables rows(store);
+            service.exportWorkspace(rows, documentTemplateBackupSettings(store), backupFile);
+        }
+    });
+    registerTimed("BM_SnapshotBackup",
+                  [&workspace, service, settings, backupFile](benchmark::State &state) {
+                      for (auto _ : state)
+                          service.exportWorkspace(workspace, settings, backupFile);
+                  });
+    registerTimed("BM_CliBackup", [paths, backupFile](benchmark::State &state) {
+        for (auto _ : state) {
+            runProgram(paths.cli,
+                       {QStringLiteral("--db"), paths.database, QStringLiteral("backup"),
+                        QStringLiteral("--out"), backupFile});
+        }
+    });
+
+    registerTimed("BM_Sqlite3Csv", [paths](benchmark::State &state) {
+        const QString queries = selectAll(csvTables);
+        for (auto _ : state)
+            dumpWithSqlite(paths.database, "-csv", queries, paths.file("dump.csv"));
+    });
+    registerTimed("BM_StreamCsv", [&store, csvFolder](benchmark::State &state) {
+        for (auto _ : state) {
+            StoredTables rows(store);
+            writeCsvExport(rows, csvFolder, heavyPracticeClock()->now());
+        }
+    });
+    registerTimed("BM_SnapshotCsv", [&workspace, csvFolder](benchmark::State &state) {
+        for (auto _ : state)
+            writeCsvExport(workspace, csvFolder, heavyPracticeClock()->now());
+    });
+    registerTimed("BM_CliCsv", [paths, csvFolder](benchmark::State &state) {
+        for (auto _ : state) {
+            runProgram(paths.cli,
+                       {QStringLiteral("--db"), paths.database, QStringLiteral("export-csv"),
+                        QStringLiteral("--dir"), csvFolder});
+            // Each second names its own files: the folder is emptied between runs.
+            state.PauseTiming();
+            removeFiles(csvFolder);
+            state.ResumeTiming();
+        }
+    });
 }
 
 int run(int argc, char **argv)
@@ -119,24 +237,35 @@ int run(int argc, char **argv)
     QTemporaryDir folder;
     if (!folder.isValid())
         throw std::runtime_error("cannot create a temporary folder");
-    const QString database = folder.filePath(QStringLiteral("kalinor.sqlite"));
-    const TutorWorkspace workspace = writeAndLoadHeavyPractice(database);
+    const Paths paths {folder.filePath(QStringLiteral("kalinor.sqlite")), folder.path(),
+                       QStringLiteral(KALINOR_CLI)};
+    const TutorWorkspace workspace = writeAndLoadHeavyPractice(paths.database);
 
-    registerBenchmarks(workspace, database, folder.path());
+    checkStreamedFiles(workspace, paths);
+    std::printf("The streamed backup and CSV files, in this process and from kalinor-cli, hold "
+                "the snapshot's bytes\n\n");
+    std::fflush(stdout);
+
+    const auto store = LocalTutorDatabase::openForReading(paths.database, heavyPracticeClock());
+    registerBenchmarks(*store, workspace, paths);
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    const auto ratio = [&](const char *ours, const char *theirs) {
-        const auto a = reporter.medians.find(ours);
-        const auto b = reporter.medians.find(theirs);
-        if (a == reporter.medians.end() || b == reporter.medians.end())
+    const auto ratio = [&](const char *what, const char *ours, const char *theirs) {
+        const auto a = reporter.medianMs(ours);
+        const auto b = reporter.medianMs(theirs);
+        if (!a || !b)
             return;
-        std::printf("%-16s %9.2f ms   %-16s %9.2f ms   ratio %.2f\n", ours, a->second, theirs,
-                    b->second, a->second / b->second);
+        std::printf("%-26s %-18s %9.2f ms   %-15s %9.2f ms   ratio %.2f\n", what, ours, *a, theirs,
+                    *b, *a / *b);
     };
     std::printf("\nTZ=%s\n", std::getenv("TZ"));
-    ratio("BM_ExportBackup", "BM_Sqlite3Json");
-    ratio("BM_ExportCsv", "BM_Sqlite3Csv");
+    ratio("backup, in this process", "BM_StreamBackup", "BM_Sqlite3Json");
+    ratio("backup, from the snapshot", "BM_SnapshotBackup", "BM_Sqlite3Json");
+    ratio("backup, whole processes", "BM_CliBackup", "BM_Sqlite3Json");
+    ratio("CSV, in this process", "BM_StreamCsv", "BM_Sqlite3Csv");
+    ratio("CSV, from the snapshot", "BM_SnapshotCsv", "BM_Sqlite3Csv");
+    ratio("CSV, whole processes", "BM_CliCsv", "BM_Sqlite3Csv");
     return 0;
 }
 

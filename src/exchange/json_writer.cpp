@@ -1,5 +1,6 @@
 #include "json_writer.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -52,11 +53,14 @@ struct Escaped
 
 void putEscaped(OutputBuffer &out, std::string_view bytes)
 {
-    for (const char byte : bytes) {
-        if (Escaped::needed(byte))
-            Escaped::put(out, byte);
+    // Names and the like seldom need an escape: what comes before the first one goes at once.
+    const auto first = std::find_if(bytes.begin(), bytes.end(), Escaped::needed);
+    out.put(bytes.substr(0, std::size_t(first - bytes.begin())));
+    for (auto it = first; it != bytes.end(); ++it) {
+        if (Escaped::needed(*it))
+            Escaped::put(out, *it);
         else
-            out.put(byte);
+            out.put(*it);
     }
 }
 
@@ -180,8 +184,11 @@ void JsonWriter::newLine(std::size_t depth)
 {
     if (!m_indented)
         return;
-    m_out.put('\n');
-    for (std::size_t i = 0; i < depth; ++i)
+    // A backup nests four levels deep; deeper documents repeat the spaces.
+    static constexpr std::string_view lineAndSpaces = "\n                ";
+    constexpr std::size_t levels = (lineAndSpaces.size() - 1) / 2;
+    m_out.put(lineAndSpaces.substr(0, 1 + 2 * std::min(depth, levels)));
+    for (std::size_t level = levels; level < depth; ++level)
         m_out.put(std::string_view("  "));
 }
 

@@ -19,10 +19,13 @@ char *digits(char *out, int value, int count)
 
 } // namespace
 
+// An invalid moment (a local time that the clocks skip) still has a date and a time: it is left
+// to Qt as well.
 MomentText MomentText::localDateTime(const QDateTime &moment)
 {
     const QDateTime local = moment.toLocalTime();
-    if (const auto text = fromParts(local.date(), local.time(), ""))
+    if (const auto text =
+            local.isValid() ? fromParts(local.date(), local.time(), "") : std::nullopt)
         return *text;
     return fromText(localDateTimeText(moment));
 }
@@ -30,7 +33,7 @@ MomentText MomentText::localDateTime(const QDateTime &moment)
 MomentText MomentText::instant(const QDateTime &moment)
 {
     const QDateTime utc = moment.toUTC();
-    if (const auto text = fromParts(utc.date(), utc.time(), "Z"))
+    if (const auto text = utc.isValid() ? fromParts(utc.date(), utc.time(), "Z") : std::nullopt)
         return *text;
     return fromText(instantText(moment));
 }
