@@ -67,39 +67,99 @@ QSizeF a4Points()
     return QPageSize(QPageSize::A4).size(QPageSize::Point);
 }
 
-// Glyphs gathered from several texts and drawn with one call for each run of one font: the
-// cells of a table row become one text object on the page rather than one each, in the order
-// they were added.
-class GlyphBatch
+// What pages are drawn with, in layout units. Underneath, the painter works at 64 times that
+// scale: glyph positions are whole 64ths of a unit (Qt's fixed point), so at that scale the PDF
+// writer puts down each glyph's move as whole numbers, a quarter fewer bytes to write and to
+// compress than the fractions it writes otherwise. Text is gathered and drawn in one go for
+// each run of one font: the cells of a table row become one text object on the page rather
+// than one each. Every other drawing call puts down the gathered text first, so the page
+// keeps the order things were drawn in.
+class Canvas
 {
 public:
-    void add(const QGlyphRun &run, QPointF offset, QPainter &painter)
+    // `painter` maps layout units to the device.
+    explicit Canvas(QPainter &painter)
+        : m_painter(painter)
+    {
+        m_painter.scale(1 / fineScale, 1 / fineScale);
+    }
+
+    // One pen draws both text (in its colour) and thin lines; it is set only when the colour
+    // changes, so that the page does not repeat the same state for every cell.
+    void ink(const QColor &color)
+    {
+        if (color != m_ink) {
+            drawText();
+            m_painter.setPen(QPen(color, units(thinLine) * fineScale));
+            m_ink = color;
+        }
+    }
+
+    void fill(const QRectF &box, const QColor &color)
+    {
+        drawText();
+        m_painter.fillRect(fine(box), color);
+    }
+
+    // The outlines of `boxes` in thin black lines, one path.
+    void outline(QVarLengthArray<QRectF, 8> boxes)
+    {
+        ink(Qt::black);
+        for (QRectF &box : boxes)
+            box = fine(box);
+        m_painter.drawRects(boxes.constData(), int(boxes.size()));
+    }
+
+    // Adds a run of glyphs, its positions moved by `offset`, to the text drawn next.
+    void addText(const QGlyphRun &run, QPointF offset)
     {
         if (!m_glyphs.isEmpty() && run.rawFont() != m_font)
-            draw(painter);
+            drawText();
         m_font = run.rawFont();
         m_glyphs.append(run.glyphIndexes().constData(), run.glyphIndexes().size());
         for (const QPointF &position : run.positions())
-            m_positions.append(position + offset);
+            m_positions.append((position + offset) * fineScale);
     }
 
-    // Draws what was added since the last call.
-    void draw(QPainter &painter)
+    // Draws the text added since the last call, in the current ink.
+    void drawText()
     {
         if (m_glyphs.isEmpty())
             return;
         QGlyphRun run;
-        run.setRawFont(m_font);
+        run.setRawFont(fineFont(m_font));
         run.setRawData(m_glyphs.constData(), m_positions.constData(), int(m_glyphs.size()));
-        painter.drawGlyphRun(QPointF(), run);
+        m_painter.drawGlyphRun(QPointF(), run);
         m_glyphs.clear();
         m_positions.clear();
     }
 
 private:
-    QRawFont m_font;
+    static constexpr qreal fineScale = 64;
+
+    static QRectF fine(const QRectF &box)
+    {
+        return {box.topLeft() * fineScale, box.size() * fineScale};
+    }
+
+    // `font` at 64 times its size, made once per font.
+    const QRawFont &fineFont(const QRawFont &font)
+    {
+        for (const auto &[layoutFont, fineFont] : m_fineFonts) {
+            if (layoutFont == font)
+                return fineFont;
+        }
+        QRawFont scaled = font;
+        scaled.setPixelSize(font.pixelSize() * fineScale);
+        return m_fineFonts.emplace_back(font, scaled).second;
+    }
+
+    QPainter &m_painter;
+    QColor m_ink; // none yet
+    QRawFont m_font; // of the gathered glyphs
     QVarLengthArray<quint32, 256> m_glyphs;
-    QVarLengthArray<QPointF, 256> m_positions;
+    QVarLengthArray<QPointF, 256> m_positions; // at the fine scale
+    std::vector<std::pair<QRawFont, QRawFont>> m_fineFonts;
 };
 
 // One paragraph's lines, broken for a width (units), not yet placed: their metrics and their
@@ -149,13 +209,13 @@ public:
         return widest;
     }
 
-    // Adds lines [first, last) to `glyphs` with the top of line `first` at `topLeft`.
-    void draw(GlyphBatch &glyphs, QPainter &painter, QPointF topLeft, int first, int last) const
+    // Adds lines [first, last) to the canvas's text with the top of line `first` at `topLeft`.
+    void draw(Canvas &canvas, QPointF topLeft, int first, int last) const
     {
         const QPointF origin = topLeft - QPointF(0, first < lineCount() ? lineTop(first) : 0);
         for (int index = first; index < last; ++index) {
             for (const QGlyphRun &run : m_lines[std::size_t(index)].glyphs)
-                glyphs.add(run, origin, painter);
+                canvas.addText(run, origin);
         }
     }
 
@@ -234,9 +294,9 @@ private:
 class PageFlow
 {
 public:
-    PageFlow(QPdfWriter &writer, QPainter &painter, qreal pageHeight)
+    PageFlow(QPdfWriter &writer, Canvas &canvas, qreal pageHeight)
         : m_writer(writer)
-        , m_painter(painter)
+        , m_canvas(canvas)
         , m_pageHeight(pageHeight)
     { }
 
@@ -268,24 +328,13 @@ public:
         m_y = 0;
     }
 
-    QPainter &painter() { return m_painter; }
-
-    // One pen draws both text (in its colour) and thin lines; it is set only when the colour
-    // changes, so that the page does not repeat the same state for every cell.
-    void ink(const QColor &color)
-    {
-        if (color != m_ink) {
-            m_painter.setPen(QPen(color, units(thinLine)));
-            m_ink = color;
-        }
-    }
+    Canvas &canvas() { return m_canvas; }
 
 private:
     QPdfWriter &m_writer;
-    QPainter &m_painter;
+    Canvas &m_canvas;
     qreal m_pageHeight;
     qreal m_y = 0;
-    QColor m_ink; // none yet
 };
 
 // The widths (units) of a table's columns: a fixed width is the width of the text, the cell's
@@ -448,7 +497,8 @@ namespace {
 // A paragraph breaks between its lines where a page ends.
 void drawParagraph(PageFlow &flow, const TextBlock &block, const QColor &color)
 {
-    flow.ink(color);
+    Canvas &canvas = flow.canvas();
+    canvas.ink(color);
     int first = 0;
     while (first < block.lineCount()) {
         flow.ensure(block.lineHeight(first));
@@ -460,9 +510,8 @@ void drawParagraph(PageFlow &flow, const TextBlock &block, const QColor &color)
             height += block.lineHeight(last);
             ++last;
         }
-        GlyphBatch glyphs;
-        block.draw(glyphs, flow.painter(), QPointF(0, flow.y()), first, last);
-        glyphs.draw(flow.painter());
+        block.draw(canvas, QPointF(0, flow.y()), first, last);
+        canvas.drawText();
         flow.advance(height);
         first = last;
     }
@@ -523,29 +572,27 @@ struct Row
     // path.
     void draw(PageFlow &flow, const Position &from, const Position &to) const
     {
-        QPainter &painter = flow.painter();
+        Canvas &canvas = flow.canvas();
         const qreal top = flow.y();
         const qreal boxHeight = height(from, to);
         if (fill.isValid() && !cells.empty()) {
             const Cell &last = cells.back();
-            painter.fillRect(
+            canvas.fill(
                 QRectF(cells.front().x, top, last.x + last.width - cells.front().x, boxHeight),
                 fill);
         }
-        flow.ink(color);
-        GlyphBatch glyphs;
+        canvas.ink(color);
         for (qsizetype column = 0; column < from.size(); ++column) {
             const Cell &cell = cells[column];
-            cell.text->draw(glyphs, painter, QPointF(cell.x + padding, top + padding), from[column],
+            cell.text->draw(canvas, QPointF(cell.x + padding, top + padding), from[column],
                             to[column]);
         }
-        glyphs.draw(painter);
+        canvas.drawText();
         if (bordered) {
             QVarLengthArray<QRectF, 8> boxes;
             for (const Cell &cell : cells)
                 boxes.append(QRectF(cell.x, top, cell.width, boxHeight));
-            flow.ink(Qt::black);
-            painter.drawRects(boxes.constData(), int(boxes.size()));
+            canvas.outline(std::move(boxes));
         }
         flow.advance(boxHeight);
     }
@@ -710,7 +757,8 @@ QByteArray PdfDocument::toPdf(const QString &title) const
         painter.scale(scale, scale);
 
         const qreal width = units(contentWidth());
-        PageFlow flow(writer, painter, units(a4Points().height() - 2 * m_margin));
+        Canvas canvas(painter);
+        PageFlow flow(writer, canvas, units(a4Points().height() - 2 * m_margin));
         TextCache texts(&writer);
         for (const Element &element : m_elements) {
             flow.space(units(element.spaceAbove));
