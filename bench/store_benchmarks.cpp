@@ -50,8 +50,10 @@ public:
     {
         for (const Run &run : runs) {
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median"
-                && run.time_unit == benchmark::kMillisecond)
+                && run.time_unit == benchmark::kMillisecond) {
                 m_medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+                m_cpuMedians[run.run_name.function_name] = run.GetAdjustedCPUTime();
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -63,8 +65,16 @@ public:
         return it == m_medians.end() ? std::nullopt : std::optional(it->second);
     }
 
+    // The processor time of the same runs, which a busy machine inflates less.
+    std::optional<double> cpuMedianMs(const std::string &name) const
+    {
+        const auto it = m_cpuMedians.find(name);
+        return it == m_cpuMedians.end() ? std::nullopt : std::optional(it->second);
+    }
+
 private:
     std::map<std::string, double> m_medians;
+    std::map<std::string, double> m_cpuMedians;
 };
 
 std::size_t heapInUse()
@@ -421,6 +431,10 @@ int run(int argc, char **argv)
         const double ratio = *loadMs / *rawMs;
         std::printf("ratio (load / raw):        %8.2f   (allowed: %.1f)%s\n", ratio, allowedRatio,
                     ratio > allowedRatio ? "  OVER THE LIMIT" : "");
+        const double cpuRatio =
+            *reporter.cpuMedianMs("BM_LoadWorkspace") / *reporter.cpuMedianMs("BM_RawBaseline");
+        std::printf("ratio in processor time:   %8.2f%s\n", cpuRatio,
+                    cpuRatio > allowedRatio ? "  OVER THE LIMIT" : "");
     }
     if (seriesMs)
         std::printf("create a 500-lesson series: %7.2f ms\n", *seriesMs);

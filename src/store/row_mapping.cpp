@@ -74,17 +74,17 @@ Lesson lessonFromRow(RowCursor &row)
 {
     Lesson l;
     l.id = row.text();
-    l.studentId = row.text();
+    l.studentId = row.reference();
     l.startsAt = row.moment();
     l.durationMinutes = row.integer();
     l.topic = row.text();
     l.status = row.enumeration<LessonStatus>();
     l.price = row.integer();
     l.paymentStatus = row.enumeration<PaymentStatus>();
-    l.packageId = row.optionalText();
-    l.serviceId = row.optionalText();
-    l.seriesId = row.optionalText();
-    l.seriesSlotId = row.optionalText();
+    l.packageId = row.optionalReference();
+    l.serviceId = row.optionalReference();
+    l.seriesId = row.optionalReference();
+    l.seriesSlotId = row.optionalReference();
     l.basePrice = row.integer();
     l.discount = row.discount();
     return l;
@@ -94,7 +94,7 @@ Homework homeworkFromRow(RowCursor &row)
 {
     Homework h;
     h.id = row.text();
-    h.studentId = row.text();
+    h.studentId = row.reference();
     h.text = row.text();
     h.dueDate = row.date();
     h.status = row.enumeration<HomeworkStatus>();
@@ -105,7 +105,7 @@ Payment paymentFromRow(RowCursor &row)
 {
     Payment p;
     p.id = row.text();
-    p.studentId = row.text();
+    p.studentId = row.reference();
     p.amount = row.integer();
     p.paidAt = row.moment();
     p.purpose = row.enumeration<PaymentPurpose>();
@@ -114,7 +114,7 @@ Payment paymentFromRow(RowCursor &row)
     p.provider = row.enumeration<PaymentProvider>();
     p.providerPaymentId = row.optionalText();
     p.lessonId = row.optionalText();
-    p.packageId = row.optionalText();
+    p.packageId = row.optionalReference();
     return p;
 }
 
@@ -133,7 +133,7 @@ LessonPackage lessonPackageFromRow(RowCursor &row)
 {
     LessonPackage p;
     p.id = row.text();
-    p.studentId = row.text();
+    p.studentId = row.reference();
     p.title = row.text();
     p.totalLessons = row.integer();
     p.usedLessons = row.integer();
@@ -180,8 +180,8 @@ StudentService studentServiceFromRow(RowCursor &row)
 {
     StudentService s;
     s.id = row.text();
-    s.studentId = row.text();
-    s.serviceId = row.text();
+    s.studentId = row.reference();
+    s.serviceId = row.reference();
     s.priceRule = row.optionalPriceRule();
     s.discount = row.discount();
     return s;
@@ -191,8 +191,8 @@ LessonSeries lessonSeriesFromRow(RowCursor &row)
 {
     LessonSeries s;
     s.id = row.text();
-    s.studentId = row.text();
-    s.serviceId = row.text();
+    s.studentId = row.reference();
+    s.serviceId = row.reference();
     s.startsOn = row.date();
     s.endsOn = row.date();
     s.durationMinutes = row.integer();
@@ -207,7 +207,7 @@ LessonSeriesSlot lessonSeriesSlotFromRow(RowCursor &row)
 {
     LessonSeriesSlot s;
     s.id = row.text();
-    s.seriesId = row.text();
+    s.seriesId = row.reference();
     s.weekday = int(row.integer());
     s.minuteOfDay = int(row.integer());
     return s;

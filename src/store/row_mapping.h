@@ -10,21 +10,63 @@
 
 #include <QHash>
 
+#include <functional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace kalinor {
+
+// Texts that recur from row to row (the ids a row refers to: its student, service, series,
+// package), converted once and shared by every record of one load.
+class SharedTexts
+{
+public:
+    const QString &get(std::string_view utf8)
+    {
+        auto it = m_texts.find(utf8);
+        if (it == m_texts.end())
+            it = m_texts.emplace(std::string(utf8), QString::fromUtf8(utf8)).first;
+        return it->second;
+    }
+
+private:
+    struct Hash
+    {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const
+        {
+            return std::hash<std::string_view>()(text);
+        }
+    };
+    std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_texts;
+};
 
 // Reads the columns of the current row left to right, converting each to its field type.
 class RowCursor
 {
 public:
-    RowCursor(const SQLite::Statement &statement, const char *table)
+    RowCursor(const SQLite::Statement &statement, const char *table, SharedTexts *shared = nullptr)
         : m_statement(statement)
         , m_table(table)
+        , m_shared(shared)
     { }
 
     QString text() { return sql::text(next()); }
     std::optional<QString> optionalText() { return sql::optionalText(next()); }
+    // The id of another record: the same text as text(), shared with other rows when it can be.
+    QString reference()
+    {
+        const SQLite::Column column = next();
+        return m_shared ? m_shared->get(sql::textView(column)) : sql::text(column);
+    }
+    std::optional<QString> optionalReference()
+    {
+        const SQLite::Column column = next();
+        if (column.isNull())
+            return std::nullopt;
+        return m_shared ? m_shared->get(sql::textView(column)) : sql::text(column);
+    }
     qint64 integer() { return next().getInt64(); }
     std::optional<qint64> optionalInteger()
     {
@@ -136,6 +178,7 @@ private:
 
     const SQLite::Statement &m_statement;
     const char *m_table;
+    SharedTexts *m_shared;
     int m_index = 0;
 };
 

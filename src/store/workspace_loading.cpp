@@ -20,12 +20,12 @@ namespace {
 // Selects `columns` of `table` with the `tail` (filter and order) and maps every row.
 template<typename T, typename FromRow>
 QList<T> readAll(SQLite::Database &db, const char *table, const char *columns, const char *tail,
-                 FromRow fromRow)
+                 FromRow fromRow, SharedTexts *shared = nullptr)
 {
     SQLite::Statement statement(db, selectFrom(table, columns, tail));
     QList<T> rows;
     while (statement.executeStep()) {
-        RowCursor row(statement, table);
+        RowCursor row(statement, table, shared);
         rows.append(fromRow(row));
     }
     return rows;
@@ -33,14 +33,15 @@ QList<T> readAll(SQLite::Database &db, const char *table, const char *columns, c
 
 // A long list in snapshot order, remembering where each row sits.
 template<typename T>
-QList<T> readLong(SQLite::Database &db, const LongListReading<T> &reading, LoadedList &loaded)
+QList<T> readLong(SQLite::Database &db, const LongListReading<T> &reading, LoadedList &loaded,
+                  SharedTexts &shared)
 {
     SQLite::Statement statement(db, reading.selectAll());
     const int rowidColumn = statement.getColumnCount() - 1;
     QList<T> rows;
     loaded = LoadedList();
     while (statement.executeStep()) {
-        RowCursor row(statement, reading.table);
+        RowCursor row(statement, reading.table, &shared);
         rows.append(reading.fromRow(row));
         const OrderKey key = orderKey(sql::textView(statement.getColumn(reading.keyColumn)));
         loaded.addForm(key.form);
@@ -274,8 +275,10 @@ TutorWorkspace LocalTutorDatabase::loadWorkspace()
         const QHash<QString, qint64> balances = loadStudentBalances(connection);
         data.taxSettings = loadTaxSettings(connection);
         data.students = readStudents(connection, balances);
+        SharedTexts shared;
         const auto readList = [&](const auto &reading) {
-            data.*reading.field = readLong(connection, reading, tracking.list(reading.list));
+            data.*reading.field =
+                readLong(connection, reading, tracking.list(reading.list), shared);
         };
         readList(lessonReading);
         readList(homeworkReading);
