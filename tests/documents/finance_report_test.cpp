@@ -9,6 +9,7 @@
 #include "documents/report_layout.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -274,6 +275,74 @@ TEST_F(FinanceReportTest, LongExpenseCommentRunsOverPagesWithEveryWordInside)
 
     EXPECT_GE(pdfPageCount(path), 2);
     expectEveryWordInsideMargins(path, u("расход"), 3000, report::pageMargin);
+}
+
+TEST_F(FinanceReportTest, SameLongTextWrapsToEachColumnAndRowsGoOnOverPages)
+{
+    // One text as the name and as the subject of every student: each cell takes it in lines of
+    // its own column's width (the name's column is the wider), and rows taller than what is
+    // left of a page go on over the next ones, every line once, in order, inside its column.
+    constexpr int rows = 12;
+    constexpr int words = 60;
+    TutorWorkspace::Data data;
+    for (int row = 0; row < rows; ++row) {
+        Student student;
+        student.id = u("st-") + QString::number(row);
+        student.lastName = numberedWords(u("слово"), words);
+        student.subject = student.lastName;
+        student.balance = 1000 + row;
+        data.students.append(student);
+    }
+
+    const QString path = build(march, TutorWorkspace(data));
+
+    const QList<PdfPage> pages = pdfPages(path);
+    ASSERT_GE(pages.size(), 3);
+    const QStringList outside = wordsOutsideMargins(pages, report::pageMargin);
+    EXPECT_TRUE(outside.isEmpty()) << outside.value(0).toStdString();
+    // A column begins a cell's padding to the left of its title.
+    const auto columnStart = [&](const QString &title) {
+        for (const PdfWord &word : pages[0].words) {
+            if (word.text == title)
+                return word.box.left() - 6;
+        }
+        ADD_FAILURE() << "no column " << title.toStdString();
+        return 0.0;
+    };
+    const qreal subjectColumn = columnStart(u("Предмет"));
+    const qreal balanceColumn = columnStart(u("Баланс"));
+    constexpr qreal slack = 1;
+    const QRegularExpression numbered(QStringLiteral("^слово(\\d+)$"));
+    QList<int> nameWords;
+    QList<int> subjectWords;
+    QStringList across;
+    for (const PdfPage &page : pages) {
+        for (const PdfWord &word : page.words) {
+            const QRegularExpressionMatch match = numbered.match(word.text);
+            if (!match.hasMatch())
+                continue;
+            if (word.box.right() <= subjectColumn + slack)
+                nameWords.append(match.captured(1).toInt());
+            else if (word.box.left() >= subjectColumn - slack
+                     && word.box.right() <= balanceColumn + slack)
+                subjectWords.append(match.captured(1).toInt());
+            else
+                across.append(word.text);
+        }
+    }
+    QList<int> everyRow;
+    for (int row = 0; row < rows; ++row) {
+        for (int word = 1; word <= words; ++word)
+            everyRow.append(word);
+    }
+    EXPECT_TRUE(across.isEmpty()) << across.join(u" ").toStdString();
+    EXPECT_EQ(nameWords, everyRow);
+    EXPECT_EQ(subjectWords, everyRow);
+    const QString text = pdfText(path);
+    for (int row = 0; row < rows; ++row) {
+        const QString amount = u("1 ") + QString::number(row).rightJustified(3, QLatin1Char('0'));
+        EXPECT_EQ(text.count(amount), 1) << amount.toStdString();
+    }
 }
 
 } // namespace

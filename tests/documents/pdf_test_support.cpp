@@ -68,16 +68,11 @@ QString numberedWords(const QString &prefix, int count)
     return words.join(QLatin1Char(' '));
 }
 
-void expectEveryWordInsideMargins(const QString &path, const QString &prefix, int count,
-                                  qreal margin)
+QStringList wordsOutsideMargins(const QList<PdfPage> &pages, qreal margin)
 {
     // Glyph boxes reach a little past the lines a layout gives the text.
     constexpr qreal slack = 2;
-    const QRegularExpression numbered(QStringLiteral("^") + QRegularExpression::escape(prefix)
-                                      + QStringLiteral("\\d+$"));
-    QStringList found;
     QStringList outside;
-    const QList<PdfPage> pages = pdfPages(path);
     for (qsizetype page = 0; page < pages.size(); ++page) {
         const QRectF inside =
             QRectF(QPointF(0, 0), pages[page].size)
@@ -92,10 +87,25 @@ void expectEveryWordInsideMargins(const QString &path, const QString &prefix, in
                                    .arg(word.box.right())
                                    .arg(word.box.bottom()));
             }
+        }
+    }
+    return outside;
+}
+
+void expectEveryWordInsideMargins(const QString &path, const QString &prefix, int count,
+                                  qreal margin)
+{
+    const QRegularExpression numbered(QStringLiteral("^") + QRegularExpression::escape(prefix)
+                                      + QStringLiteral("\\d+$"));
+    const QList<PdfPage> pages = pdfPages(path);
+    QStringList found;
+    for (const PdfPage &page : pages) {
+        for (const PdfWord &word : page.words) {
             if (numbered.match(word.text).hasMatch())
                 found.append(word.text);
         }
     }
+    const QStringList outside = wordsOutsideMargins(pages, margin);
     EXPECT_TRUE(outside.isEmpty()) << outside.size() << " words outside the margins, the first "
                                    << outside.value(0).toStdString();
     EXPECT_EQ(found.size(), count);

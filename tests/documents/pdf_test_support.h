@@ -29,6 +29,10 @@ QList<PdfPage> pdfPages(const QString &path);
 // A text of `count` words numbered from one: "prefix1 prefix2 prefix3 …".
 QString numberedWords(const QString &prefix, int count);
 
+// The words of `pages` that lie outside the pages' margins (`margin` points on each side), each
+// told with its page and box.
+QStringList wordsOutsideMargins(const QList<PdfPage> &pages, qreal margin);
+
 // Expects the PDF to hold every word of numberedWords(prefix, count) once, in order, and every
 // word on every page to lie inside the page's margins (`margin` points on each side).
 void expectEveryWordInsideMargins(const QString &path, const QString &prefix, int count,
