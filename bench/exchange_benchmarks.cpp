@@ -7,10 +7,8 @@
 #include "heavy_practice.h"
 #include "median_reporter.h"
 
-#include "exchange/csv_export.h"
 #include "exchange/tutor_backup_service.h"
 #include "store/local_tutor_database.h"
-#include "store/table_streaming.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -124,10 +122,7 @@ void checkStreamedFiles(const TutorWorkspace &workspace, const Paths &paths)
     const DocumentSettings settings = documentTemplateBackupSettings(*store);
 
     service.exportWorkspace(workspace, settings, paths.file("snapshot.json"));
-    {
-        StoredTables rows(*store);
-        service.exportWorkspace(rows, settings, paths.file("streamed.json"));
-    }
+    service.exportWorkspace(*store, paths.file("streamed.json"));
     runProgram(paths.cli,
                {QStringLiteral("--db"), paths.database, QStringLiteral("backup"),
                 QStringLiteral("--out"), paths.file("cli.json")});
@@ -140,15 +135,11 @@ void checkStreamedFiles(const TutorWorkspace &workspace, const Paths &paths)
     if (nlohmann::ordered_json::parse(text).dump(2) != text)
         problems.append(QStringLiteral("the backup is not what nlohmann::json writes"));
 
-    const QDateTime moment = heavyPracticeClock()->now();
     const QString snapshotCsv = paths.file("check-snapshot");
     const QString streamedCsv = paths.file("check-streamed");
     const QString cliCsv = paths.file("check-cli");
-    writeCsvExport(workspace, snapshotCsv, moment);
-    {
-        StoredTables rows(*store);
-        writeCsvExport(rows, streamedCsv, moment);
-    }
+    service.exportCsv(workspace, snapshotCsv);
+    service.exportCsv(*store, streamedCsv);
     runProgram(paths.cli,
                {QStringLiteral("--db"), paths.database, QStringLiteral("export-csv"),
                 QStringLiteral("--dir"), cliCsv});
@@ -185,10 +176,8 @@ void registerBenchmarks(LocalTutorDatabase &store, const TutorWorkspace &workspa
             dumpWithSqlite(paths.database, "-json", queries, paths.file("dump.json"));
     });
     registerTimed("BM_StreamBackup", [&store, service, backupFile](benchmark::State &state) {
-        for (auto _ : state) {
-            StoredTables rows(store);
-            service.exportWorkspace(rows, documentTemplateBackupSettings(store), backupFile);
-        }
+        for (auto _ : state)
+            service.exportWorkspace(store, backupFile);
     });
     registerTimed("BM_SnapshotBackup",
                   [&workspace, service, settings, backupFile](benchmark::State &state) {
@@ -208,15 +197,13 @@ void registerBenchmarks(LocalTutorDatabase &store, const TutorWorkspace &workspa
         for (auto _ : state)
             dumpWithSqlite(paths.database, "-csv", queries, paths.file("dump.csv"));
     });
-    registerTimed("BM_StreamCsv", [&store, csvFolder](benchmark::State &state) {
-        for (auto _ : state) {
-            StoredTables rows(store);
-            writeCsvExport(rows, csvFolder, heavyPracticeClock()->now());
-        }
-    });
-    registerTimed("BM_SnapshotCsv", [&workspace, csvFolder](benchmark::State &state) {
+    registerTimed("BM_StreamCsv", [&store, service, csvFolder](benchmark::State &state) {
         for (auto _ : state)
-            writeCsvExport(workspace, csvFolder, heavyPracticeClock()->now());
+            service.exportCsv(store, csvFolder);
+    });
+    registerTimed("BM_SnapshotCsv", [&workspace, service, csvFolder](benchmark::State &state) {
+        for (auto _ : state)
+            service.exportCsv(workspace, csvFolder);
     });
     registerTimed("BM_CliCsv", [paths, csvFolder](benchmark::State &state) {
         for (auto _ : state) {

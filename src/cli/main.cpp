@@ -7,7 +7,6 @@
 #include "platform/blocking_wait.h"
 #include "platform/documents_folder.h"
 #include "store/local_tutor_database.h"
-#include "store/table_streaming.h"
 #include "store/workspace_controller.h"
 
 #include <QCoreApplication>
@@ -111,12 +110,10 @@ int exportFromFile(const Arguments &arguments, const QString &database,
                    const TutorBackupService &backups)
 {
     const auto store = LocalTutorDatabase::openForReading(database);
-    StoredTables rows(*store);
     if (arguments.command == QLatin1StringView("backup")) {
-        print(stdout,
-              backups.exportWorkspace(rows, documentTemplateBackupSettings(*store), arguments.out));
+        print(stdout, backups.exportWorkspace(*store, arguments.out));
     } else {
-        for (const QString &path : backups.exportCsv(rows, arguments.dir))
+        for (const QString &path : backups.exportCsv(*store, arguments.dir))
             print(stdout, path);
     }
     return 0;

@@ -5,6 +5,7 @@
 #include "exchange/csv_export.h"
 #include "exchange/export_folders.h"
 #include "store/local_tutor_database.h"
+#include "store/table_streaming.h"
 #include "store/workspace_controller.h"
 
 #include <QDir>
@@ -54,6 +55,13 @@ QString TutorBackupService::exportWorkspace(const TutorWorkspace &workspace,
 {
     SnapshotRows rows(workspace);
     return exportWorkspace(rows, settings, customPath);
+}
+
+QString TutorBackupService::exportWorkspace(LocalTutorDatabase &store,
+                                            const std::optional<QString> &customPath) const
+{
+    StoredTables rows(store);
+    return exportWorkspace(rows, documentTemplateBackupSettings(store), customPath);
 }
 
 QStringList TutorBackupService::listBackups() const
@@ -118,6 +126,13 @@ QStringList TutorBackupService::exportCsv(const TutorWorkspace &workspace,
                                           const std::optional<QString> &customFolder) const
 {
     SnapshotRows rows(workspace);
+    return exportCsv(rows, customFolder);
+}
+
+QStringList TutorBackupService::exportCsv(LocalTutorDatabase &store,
+                                          const std::optional<QString> &customFolder) const
+{
+    StoredTables rows(store);
     return exportCsv(rows, customFolder);
 }
 

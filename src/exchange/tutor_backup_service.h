@@ -26,24 +26,31 @@ public:
     QString backupsFolder() const;
     QString exportsFolder() const;
 
-    // Writes the backup of the records to `customPath`, or to a new file in "backups"; the file
+    // Writes the backup of the snapshot to `customPath`, or to a new file in "backups"; the file
     // is complete or not there at all. Returns its full path.
-    QString exportWorkspace(WorkspaceRows &rows, const DocumentSettings &settings,
-                            const std::optional<QString> &customPath = std::nullopt) const;
-    // The same for a snapshot in memory.
     QString exportWorkspace(const TutorWorkspace &workspace, const DocumentSettings &settings,
+                            const std::optional<QString> &customPath = std::nullopt) const;
+    // The same written straight from the database file, with its document settings, for a
+    // process that holds no snapshot (the command line): each row goes to the file as it is
+    // read, and the reading sees one state of the file from start to end.
+    QString exportWorkspace(LocalTutorDatabase &store,
                             const std::optional<QString> &customPath = std::nullopt) const;
     // The backup files of "backups", newest first.
     QStringList listBackups() const;
     // Reads and checks a backup file. Throws FormatError.
     BackupPreview previewFile(const QString &path) const;
     // Writes the eight CSV files into `customFolder` or "exports"; returns their paths in order.
-    QStringList exportCsv(WorkspaceRows &rows,
-                          const std::optional<QString> &customFolder = std::nullopt) const;
     QStringList exportCsv(const TutorWorkspace &workspace,
+                          const std::optional<QString> &customFolder = std::nullopt) const;
+    // The same written straight from the database file, as exportWorkspace above.
+    QStringList exportCsv(LocalTutorDatabase &store,
                           const std::optional<QString> &customFolder = std::nullopt) const;
 
 private:
+    QString exportWorkspace(WorkspaceRows &rows, const DocumentSettings &settings,
+                            const std::optional<QString> &customPath) const;
+    QStringList exportCsv(WorkspaceRows &rows, const std::optional<QString> &customFolder) const;
+
     QString m_documentsFolder;
     std::shared_ptr<const Clock> m_clock;
 };

@@ -5,10 +5,8 @@
 #include "awkward_practice.h"
 
 #include "exchange/backup_format.h"
-#include "exchange/csv_export.h"
 #include "exchange/moment_text.h"
 #include "exchange/tutor_backup_service.h"
-#include "store/table_streaming.h"
 #include "support/store_fixture.h"
 
 #include <QDir>
@@ -61,10 +59,7 @@ TEST_F(StreamedExportTest, BackupFromTheFileHoldsTheBytesOfTheSnapshotsBackup)
     ASSERT_EQ(settings.size(), 1);
 
     service().exportWorkspace(snapshot, settings, file("snapshot.json"));
-    {
-        StoredTables rows(store());
-        service().exportWorkspace(rows, settings, file("streamed.json"));
-    }
+    service().exportWorkspace(store(), file("streamed.json"));
 
     const QByteArray written = fileBytes(file("snapshot.json"));
     EXPECT_EQ(fileBytes(file("streamed.json")), written);
@@ -75,14 +70,8 @@ TEST_F(StreamedExportTest, BackupFromTheFileHoldsTheBytesOfTheSnapshotsBackup)
 
 TEST_F(StreamedExportTest, CsvFilesFromTheFileHoldTheBytesOfTheSnapshotsFiles)
 {
-    const QDateTime moment(QDate(2026, 3, 5), QTime(14, 30));
-    const QStringList fromSnapshot =
-        writeCsvExport(store().loadWorkspace(), file("snapshot"), moment);
-    QStringList streamed;
-    {
-        StoredTables rows(store());
-        streamed = writeCsvExport(rows, file("streamed"), moment);
-    }
+    const QStringList fromSnapshot = service().exportCsv(store().loadWorkspace(), file("snapshot"));
+    const QStringList streamed = service().exportCsv(store(), file("streamed"));
 
     ASSERT_EQ(streamed.size(), 8);
     ASSERT_EQ(fromSnapshot.size(), 8);
@@ -99,8 +88,7 @@ TEST_F(StreamedExportTest, ARowOfAMissingStudentLeavesNoCsvFile)
     raw().exec("INSERT INTO homeworks (id, student_id, text, due_date, status, created_at, "
                "updated_at) VALUES ('hw-orphan', 'st-nobody', 'x', '2026-03-01', 'assigned', "
                "'c', 'u');");
-    StoredTables rows(store());
-    EXPECT_THROW(writeCsvExport(rows, file("csv"), QDateTime::currentDateTime()), StateError);
+    EXPECT_THROW(service().exportCsv(store(), file("csv")), StateError);
     EXPECT_EQ(filesIn(file("csv")), QStringList());
 }
 
@@ -112,8 +100,7 @@ TEST_F(StreamedExportTest, AStoredValueThatCannotBeReadLeavesTheBackupAsItWas)
     earlier.close();
     raw().exec("UPDATE payments SET paid_at = 'потом' WHERE id = 'pa-2';");
 
-    StoredTables rows(store());
-    EXPECT_THROW(service().exportWorkspace(rows, {}, file("backup.json")), FormatError);
+    EXPECT_THROW(service().exportWorkspace(store(), file("backup.json")), FormatError);
     EXPECT_EQ(fileBytes(file("backup.json")), QByteArray("earlier backup"));
     EXPECT_EQ(filesIn(m_dir.path()),
               QStringList({QStringLiteral("backup.json"), QStringLiteral("kalinor.sqlite")}));
