@@ -168,4 +168,12 @@ std::vector<std::string> StatementRecorder::take()
     return std::exchange(recordedTexts(), {});
 }
 
+void commitOneRowRaw(sqlite3 *db)
+{
+    const char *sql = "BEGIN; UPDATE lessons SET updated_at = strftime('%Y-%m-%dT%H:%M:%f', 'now') "
+                      "WHERE rowid = (SELECT MIN(rowid) FROM lessons); COMMIT;";
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw sqliteError(db, "one commit");
+}
+
 } // namespace kalinor::bench

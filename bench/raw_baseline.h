@@ -40,6 +40,10 @@ private:
 // row; returns a checksum of what it read.
 qint64 scanWorkspaceRaw(sqlite3 *db);
 
+// Stamps one lesson row with the current time in a transaction of its own: the cost of one
+// durable commit.
+void commitOneRowRaw(sqlite3 *db);
+
 // Keeps the SQL text of every statement run on the connections opened while it exists.
 class StatementRecorder
 {

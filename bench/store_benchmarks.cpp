@@ -303,6 +303,18 @@ void registerBenchmarks(LocalTutorDatabase &store, const std::string &path)
         ->Repetitions(repetitions)
         ->ReportAggregatesOnly(true);
 
+    // The floor of any change: one durable commit of one changed row on the same file, with the
+    // store's journal settings (SQLite's defaults).
+    benchmark::RegisterBenchmark("BM_RawCommit",
+                                 [path](benchmark::State &state) {
+                                     const RawConnection connection(path);
+                                     for (auto _ : state)
+                                         commitOneRowRaw(connection.get());
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(repetitions)
+        ->ReportAggregatesOnly(true);
+
     // The connection stays open across iterations, as the store's does, so both read from a
     // warm page cache and neither pays for opening the file.
     benchmark::RegisterBenchmark("BM_RawBaseline",
@@ -449,6 +461,11 @@ int run(int argc, char **argv)
     if (refreshMs) {
         std::printf("complete a lesson + refresh: %6.2f ms   (one frame: 16 ms)%s\n", *refreshMs,
                     *refreshMs > frameMs ? "  OVER THE FRAME" : "");
+    }
+    const auto commitMs = reporter.medianMs("BM_RawCommit");
+    if (commitMs && refreshMs) {
+        std::printf("one durable commit (raw):  %8.2f ms\n", *commitMs);
+        std::printf("ratio (change + refresh / commit): %5.2f\n", *refreshMs / *commitMs);
     }
     if (refreshOnlyMs)
         std::printf("  of which the snapshot:   %8.2f ms\n", *refreshOnlyMs);

@@ -24,9 +24,10 @@ struct LessonSeriesMutationResult
 };
 
 // The one way from the screens to the data. Holds the current snapshot; every change goes to
-// exactly one store operation, then the whole snapshot is reloaded and workspaceChanged() is
-// emitted once. Lesson changes also keep the lesson reminders in step. Nothing is caught: a
-// store error reaches the caller and the previous snapshot stays.
+// exactly one store operation, then the snapshot is brought up to date (from the rows the
+// operation wrote, equal to a full reload) and workspaceChanged() is emitted once. Lesson changes
+// also keep the lesson reminders in step. Nothing is caught: a store error reaches the caller and
+// the previous snapshot stays.
 class WorkspaceController : public QObject
 {
     Q_OBJECT
