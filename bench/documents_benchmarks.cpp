@@ -33,10 +33,27 @@ namespace kalinor::bench {
 
 namespace {
 
+using namespace Qt::StringLiterals;
+
 constexpr int repetitions = 5;
 constexpr double goalMs = 200;
 
 using TextRows = QList<QStringList>;
+
+// What the baseline draws: rows of plain text, the tables' header rows in bold as in the
+// reports (so that it embeds the same two fonts).
+struct PlainText
+{
+    TextRows rows;
+    QList<qsizetype> boldRows;
+
+    void addTable(const QStringList &titles, const TextRows &body)
+    {
+        boldRows.append(rows.size());
+        rows.append(titles);
+        rows.append(body);
+    }
+};
 
 TutorProfile benchProfile()
 {
@@ -61,10 +78,10 @@ int pageCount(const QByteArray &pdf)
     return int(pdf.count("/Type /Page\n"));
 }
 
-// The floor: `rows` drawn one cell after another with QPainter::drawText in Roboto 10 pt on A4
-// with the reports' margins, the cells of a row spread evenly over the width, over `pages`
+// The floor: the rows drawn one cell after another with QPainter::drawText in Roboto 10 pt on
+// A4 with the reports' margins, the cells of a row spread evenly over the width, over `pages`
 // pages; the PDF bytes.
-QByteArray plainRowsPdf(const TextRows &rows, int pages)
+QByteArray plainTextPdf(const PlainText &text, int pages)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -74,14 +91,17 @@ QByteArray plainRowsPdf(const TextRows &rows, int pages)
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                          QMarginsF(32, 32, 32, 32), QPageLayout::Point));
         QPainter painter(&writer);
-        QFont font(pdfFontFamily());
-        font.setPointSizeF(10);
-        painter.setFont(font);
+        QFont regular(pdfFontFamily());
+        regular.setPointSizeF(10);
+        QFont bold = regular;
+        bold.setBold(true);
+        const TextRows &rows = text.rows;
         const qsizetype rowsPerPage = (rows.size() + pages - 1) / std::max(pages, 1);
         const qreal pitch = qreal(writer.height()) / qreal(std::max<qsizetype>(rowsPerPage, 1));
         for (qsizetype index = 0; index < rows.size(); ++index) {
             if (index > 0 && index % rowsPerPage == 0)
                 writer.newPage();
+            painter.setFont(text.boldRows.contains(index) ? bold : regular);
             const QStringList &cells = rows[index];
             const qreal y = qreal(index % rowsPerPage + 1) * pitch;
             for (qsizetype column = 0; column < cells.size(); ++column) {
@@ -94,21 +114,30 @@ QByteArray plainRowsPdf(const TextRows &rows, int pages)
 }
 
 // The rows of the year's finance report as its tables list them.
-TextRows financeRows(const FinanceReportData &data)
+PlainText financeText(const FinanceReportData &data)
 {
-    TextRows rows;
-    rows.reserve(data.payments.size() + data.expenses.size() + data.workspace.students().size());
+    TextRows payments;
+    payments.reserve(data.payments.size());
     for (const Payment &payment : data.payments) {
-        rows.append({dayText(payment.paidAt),
-                     data.workspace.studentById(payment.studentId).fullName(),
-                     label(payment.purpose), label(payment.payerType), money(payment.amount)});
+        payments.append({dayText(payment.paidAt),
+                         data.workspace.studentById(payment.studentId).fullName(),
+                         label(payment.purpose), label(payment.payerType), money(payment.amount)});
     }
-    for (const Expense &expense : data.expenses)
-        rows.append(
+    TextRows expenses;
+    expenses.reserve(data.expenses.size());
+    for (const Expense &expense : data.expenses) {
+        expenses.append(
             {dayText(expense.spentAt), expense.category, expense.comment, money(expense.amount)});
+    }
+    TextRows balances;
+    balances.reserve(data.workspace.students().size());
     for (const Student &student : data.workspace.students())
-        rows.append({student.fullName(), student.subject, money(student.balance)});
-    return rows;
+        balances.append({student.fullName(), student.subject, money(student.balance)});
+    PlainText text;
+    text.addTable({u"Дата"_s, u"Ученик"_s, u"Назначение"_s, u"Плательщик"_s, u"Сумма"_s}, payments);
+    text.addTable({u"Дата"_s, u"Категория"_s, u"Комментарий"_s, u"Сумма"_s}, expenses);
+    text.addTable({u"Ученик"_s, u"Предмет"_s, u"Баланс"_s}, balances);
+    return text;
 }
 
 // The student and month with the most lessons, homework and payments, and those rows as the
@@ -117,38 +146,46 @@ struct StudentMonth
 {
     Student student;
     QDate month;
-    TextRows rows;
+    PlainText text;
 };
 
 StudentMonth busiestStudentMonth(const TutorWorkspace &workspace)
 {
-    QHash<QString, TextRows> rowsByMonth; // by student id and first day of the month
-    const auto key = [](const QString &studentId, QDate date) {
-        return studentId + QLatin1Char(' ')
-            + QDate(date.year(), date.month(), 1).toString(Qt::ISODate);
+    struct MonthRows
+    {
+        TextRows lessons;
+        TextRows homework;
+        TextRows payments;
+        qsizetype size() const { return lessons.size() + homework.size() + payments.size(); }
+    };
+    QHash<std::pair<QString, QDate>, MonthRows> months; // by student id and first of the month
+    const auto month = [](const QString &studentId, QDate date) {
+        return std::pair(studentId, QDate(date.year(), date.month(), 1));
     };
     for (const Lesson &lesson : workspace.lessons()) {
-        rowsByMonth[key(lesson.studentId, lesson.startsAt.toLocalTime().date())].append(
+        months[month(lesson.studentId, lesson.startsAt.toLocalTime().date())].lessons.append(
             {dayText(lesson.startsAt), lesson.topic, label(lesson.status), money(lesson.price)});
     }
     for (const Homework &homework : workspace.homeworks()) {
-        rowsByMonth[key(homework.studentId, homework.dueDate)].append(
+        months[month(homework.studentId, homework.dueDate)].homework.append(
             {dateText(homework.dueDate), homework.text, label(homework.status)});
     }
     for (const Payment &payment : workspace.payments()) {
-        rowsByMonth[key(payment.studentId, payment.paidAt.toLocalTime().date())].append(
+        months[month(payment.studentId, payment.paidAt.toLocalTime().date())].payments.append(
             {dayText(payment.paidAt), label(payment.purpose), money(payment.amount)});
     }
-    auto busiest = rowsByMonth.constBegin();
-    for (auto it = rowsByMonth.constBegin(); it != rowsByMonth.constEnd(); ++it) {
+    auto busiest = months.constBegin();
+    for (auto it = months.constBegin(); it != months.constEnd(); ++it) {
         if (it.value().size() > busiest.value().size())
             busiest = it;
     }
-    if (busiest == rowsByMonth.constEnd())
+    if (busiest == months.constEnd())
         throw std::runtime_error("the practice has no lessons");
-    const QString studentId = busiest.key().section(QLatin1Char(' '), 0, 0);
-    const QDate month = QDate::fromString(busiest.key().section(QLatin1Char(' '), 1), Qt::ISODate);
-    return {workspace.studentById(studentId), month, busiest.value()};
+    PlainText text;
+    text.addTable({u"Дата"_s, u"Тема"_s, u"Статус"_s, u"Стоимость"_s}, busiest.value().lessons);
+    text.addTable({u"Срок"_s, u"Задание"_s, u"Статус"_s}, busiest.value().homework);
+    text.addTable({u"Дата"_s, u"Назначение"_s, u"Сумма"_s}, busiest.value().payments);
+    return {workspace.studentById(busiest.key().first), busiest.key().second, text};
 }
 
 // Runs `write` as a benchmark of whole milliseconds, five repetitions, medians reported.
@@ -196,10 +233,10 @@ ReportPages registerBenchmarks(const TutorWorkspace &workspace, const QString &f
     const FinanceReportData yearData = FinanceReportService::buildData(year, {}, workspace);
     ReportPages pages;
     pages.finance = pageCount(FinanceReportService::buildReportBytes(yearData));
-    const TextRows yearRows = financeRows(yearData);
+    const PlainText yearText = financeText(yearData);
     const QString financePlainFile = QDir(folder).filePath(QStringLiteral("finance-plain.pdf"));
-    registerMs("BM_FinanceReportYearPlainText", [yearRows, pages, financePlainFile] {
-        savePdf(financePlainFile, plainRowsPdf(yearRows, pages.finance));
+    registerMs("BM_FinanceReportYearPlainText", [yearText, pages, financePlainFile] {
+        savePdf(financePlainFile, plainTextPdf(yearText, pages.finance));
     });
     std::printf("Year %d: %lld payments, %lld expenses, %lld students; the report has %d pages\n",
                 today.year(), qint64(yearData.payments.size()), qint64(yearData.expenses.size()),
@@ -215,11 +252,11 @@ ReportPages registerBenchmarks(const TutorWorkspace &workspace, const QString &f
         StudentReportService::buildMonthlyReportBytes(busiest.month, busiest.student, workspace));
     const QString studentPlainFile = QDir(folder).filePath(QStringLiteral("student-plain.pdf"));
     registerMs("BM_StudentReportPlainText", [busiest, pages, studentPlainFile] {
-        savePdf(studentPlainFile, plainRowsPdf(busiest.rows, pages.student));
+        savePdf(studentPlainFile, plainTextPdf(busiest.text, pages.student));
     });
     std::printf("Busiest student month: %s, %s: %lld rows; the report has %d pages\n\n",
                 qPrintable(busiest.student.fullName()),
-                qPrintable(busiest.month.toString(u"MM.yyyy")), qint64(busiest.rows.size()),
+                qPrintable(busiest.month.toString(u"MM.yyyy")), qint64(busiest.text.rows.size()),
                 pages.student);
     std::fflush(stdout);
     return pages;

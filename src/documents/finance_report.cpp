@@ -35,6 +35,7 @@ PdfTable paymentsTable(const FinanceReportData &data)
                      {QStringLiteral("Назначение"), 0, 1.0},
                      {QStringLiteral("Плательщик"), 72, 0},
                      {QStringLiteral("Сумма"), 76, 0}};
+    table.rows.reserve(data.payments.size());
     for (const Payment &payment : data.payments) {
         table.rows.append({dayText(payment.paidAt), studentName(data.workspace, payment.studentId),
                            label(payment.purpose), label(payment.payerType),
@@ -50,6 +51,7 @@ PdfTable expensesTable(const FinanceReportData &data)
                      {QStringLiteral("Категория"), 0, 1.2},
                      {QStringLiteral("Комментарий"), 0, 1.8},
                      {QStringLiteral("Сумма"), 78, 0}};
+    table.rows.reserve(data.expenses.size());
     for (const Expense &expense : data.expenses)
         table.rows.append(
             {dayText(expense.spentAt), expense.category, expense.comment, money(expense.amount)});
@@ -62,6 +64,7 @@ PdfTable balancesTable(const TutorWorkspace &workspace)
     table.columns = {{QStringLiteral("Ученик"), 0, 1.6},
                      {QStringLiteral("Предмет"), 0, 1.0},
                      {QStringLiteral("Баланс"), 88, 0}};
+    table.rows.reserve(workspace.students().size());
     for (const Student &student : workspace.students())
         table.rows.append({student.fullName(), student.subject, money(student.balance)});
     return table;

@@ -61,6 +61,7 @@ PdfTable lessonsTable(const QList<Lesson> &lessons)
                      {QStringLiteral("Тема"), 0, 2},
                      {QStringLiteral("Статус"), 74, 0},
                      {QStringLiteral("Стоимость"), 74, 0}};
+    table.rows.reserve(lessons.size());
     for (const Lesson &lesson : lessons) {
         const QString topic = lesson.topic.trimmed();
         table.rows.append({dayText(lesson.startsAt),
@@ -76,6 +77,7 @@ PdfTable homeworkTable(const QList<Homework> &homeworks)
     table.columns = {{QStringLiteral("Срок"), 72, 0},
                      {QStringLiteral("Задание"), 0, 2},
                      {QStringLiteral("Статус"), 82, 0}};
+    table.rows.reserve(homeworks.size());
     for (const Homework &homework : homeworks)
         table.rows.append({dateText(homework.dueDate), homework.text, label(homework.status)});
     return table;
@@ -87,6 +89,7 @@ PdfTable paymentsTable(const QList<Payment> &payments)
     table.columns = {{QStringLiteral("Дата"), 72, 0},
                      {QStringLiteral("Назначение"), 0, 1},
                      {QStringLiteral("Сумма"), 82, 0}};
+    table.rows.reserve(payments.size());
     for (const Payment &payment : payments)
         table.rows.append({dayText(payment.paidAt), label(payment.purpose), money(payment.amount)});
     return table;
