@@ -9,6 +9,7 @@
 #include "documents/report_layout.h"
 
 #include <QDir>
+#include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -275,6 +276,43 @@ TEST_F(FinanceReportTest, LongExpenseCommentRunsOverPagesWithEveryWordInside)
 
     EXPECT_GE(pdfPageCount(path), 2);
     expectEveryWordInsideMargins(path, u("расход"), 3000, report::pageMargin);
+}
+
+TEST_F(FinanceReportTest, NoteIsGreyAndTheRestBlack)
+{
+    const QString path = build(march, fixtureWorkspace());
+    constexpr int dpi = 150;
+    const QImage image = pdfPageImage(path, 1, dpi);
+    const QList<PdfPage> pages = pdfPages(path);
+    ASSERT_FALSE(image.isNull());
+    ASSERT_FALSE(pages.isEmpty());
+    // The ink of a word: the darkest grey inside its box, 0 (black) to 255 (white).
+    const auto ink = [&](const QString &text) {
+        for (const PdfWord &word : pages[0].words) {
+            if (word.text != text)
+                continue;
+            const qreal scale = dpi / 72.0;
+            const QRect box = QRectF(word.box.topLeft() * scale, word.box.size() * scale)
+                                  .toAlignedRect()
+                                  .intersected(image.rect());
+            int darkest = 255;
+            for (int y = box.top(); y <= box.bottom(); ++y) {
+                for (int x = box.left(); x <= box.right(); ++x)
+                    darkest = std::min(darkest, qGray(image.pixel(x, y)));
+            }
+            return darkest;
+        }
+        ADD_FAILURE() << "no word " << text.toStdString();
+        return -1;
+    };
+    const struct
+    {
+        const char *word;
+        int grey; // 0.38 of white for the note
+    } cases[] = {{"Финансовый", 0}, {"Доход", 0},   {"Дата", 0},         {"Смирнова", 0},
+                 {"Кабинет", 0},    {"Расчёт", 97}, {"справочный.", 97}, {"«Доходы».", 97}};
+    for (const auto &c : cases)
+        EXPECT_NEAR(ink(u(c.word)), c.grey, 8) << c.word;
 }
 
 TEST_F(FinanceReportTest, SameLongTextWrapsToEachColumnAndRowsGoOnOverPages)

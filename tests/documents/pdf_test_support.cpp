@@ -1,7 +1,9 @@
 #include "pdf_test_support.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
@@ -114,6 +116,19 @@ void expectEveryWordInsideMargins(const QString &path, const QString &prefix, in
     while (inOrder < found.size() && found[inOrder] == prefix + QString::number(inOrder + 1))
         ++inOrder;
     EXPECT_EQ(inOrder, found.size()) << "out of order: " << found.value(inOrder).toStdString();
+}
+
+QImage pdfPageImage(const QString &path, int page, int dpi)
+{
+    QTemporaryDir folder;
+    const QString prefix = QDir(folder.path()).filePath(QStringLiteral("page"));
+    runTool(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
+             QString::number(page), QStringLiteral("-l"), QString::number(page),
+             QStringLiteral("-png"), QStringLiteral("-singlefile"), path, prefix});
+    const QImage image(prefix + QStringLiteral(".png"));
+    EXPECT_FALSE(image.isNull()) << "pdftoppm drew no page " << page;
+    return image;
 }
 
 QStringList pdfFonts(const QString &path)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QList>
 #include <QRectF>
 #include <QSizeF>
@@ -37,6 +38,10 @@ QStringList wordsOutsideMargins(const QList<PdfPage> &pages, qreal margin);
 // word on every page to lie inside the page's margins (`margin` points on each side).
 void expectEveryWordInsideMargins(const QString &path, const QString &prefix, int count,
                                   qreal margin);
+
+// Page `page` (counted from 1) of a PDF as `pdftoppm` draws it at `dpi` dots per inch. Fails
+// the test when the tool does not run or its image does not read.
+QImage pdfPageImage(const QString &path, int page, int dpi);
 
 // The text of a PDF as `pdftotext -layout` extracts it; pages are separated by form feeds.
 // Fails the test when the tool does not run or rejects the file.
