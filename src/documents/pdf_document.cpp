@@ -13,7 +13,6 @@
 #include <QPdfWriter>
 #include <QRawFont>
 #include <QTextLayout>
-
 #include <QVarLengthArray>
 
 #ifdef __GLIBC__
@@ -69,8 +68,8 @@ QSizeF a4Points()
 
 // What pages are drawn with, in layout units. Underneath, the painter works at 64 times that
 // scale: glyph positions are whole 64ths of a unit (Qt's fixed point), so at that scale the PDF
-// writer puts down each glyph's move as whole numbers, a quarter fewer bytes to write and to
-// compress than the fractions it writes otherwise. Text is gathered and drawn in one go for
+// writer puts down each glyph's move as whole numbers, a quarter fewer bytes per glyph to write
+// and to compress than the fractions it writes otherwise. Text is gathered and drawn in one go for
 // each run of one font: the cells of a table row become one text object on the page rather
 // than one each. Every other drawing call puts down the gathered text first, so the page
 // keeps the order things were drawn in.
@@ -116,7 +115,8 @@ public:
         if (!m_glyphs.isEmpty() && run.rawFont() != m_font)
             drawText();
         m_font = run.rawFont();
-        m_glyphs.append(run.glyphIndexes().constData(), run.glyphIndexes().size());
+        const QList<quint32> glyphs = run.glyphIndexes();
+        m_glyphs.append(glyphs.constData(), glyphs.size());
         for (const QPointF &position : run.positions())
             m_positions.append((position + offset) * fineScale);
     }
@@ -383,10 +383,11 @@ LoadedFonts loadFonts()
 
 // Qt's PDF writer takes two 10 MiB buffers for every page it finishes (to compress the page)
 // and gives them back at once. With glibc's starting thresholds each of them is mapped, faulted
-// in and unmapped again, or the heap grows and is trimmed by 20 MiB, page after page: half the
-// time of a 200-page report. Kept in the heap and not trimmed, the same memory serves every
-// page. glibc raises these thresholds by itself after large blocks come and go, up to about
-// the same values; this sets them before the first page.
+// in and unmapped again, or the heap grows and is trimmed by 20 MiB, page after page: about half
+// a millisecond a page, a hundred for a year's finance report. Kept in the heap and not
+// trimmed, the same memory serves every page. glibc raises these thresholds by itself once
+// large blocks come and go (to at most 32 MiB and twice that); this sets them, below that
+// ceiling, before the first page. The setting is the process's, and stays.
 void keepPageBuffersInHeap()
 {
 #ifdef __GLIBC__
