@@ -172,10 +172,11 @@ void writeLesson(JsonWriter &json, const Lesson &l, WrittenIds &ids)
     json.member("serviceId",
                 known(l.serviceId, l.serviceId && ids.services.contains(*l.serviceId)));
     json.member("seriesId", known(l.seriesId, l.seriesId && ids.series.contains(*l.seriesId)));
+    const auto slot =
+        l.seriesSlotId ? ids.slotSeries.constFind(*l.seriesSlotId) : ids.slotSeries.constEnd();
     json.member("seriesSlotId",
                 known(l.seriesSlotId,
-                      l.seriesSlotId && l.seriesId && ids.slotSeries.contains(*l.seriesSlotId)
-                          && ids.slotSeries.value(*l.seriesSlotId) == *l.seriesId));
+                      l.seriesId && slot != ids.slotSeries.constEnd() && *slot == *l.seriesId));
     json.member("basePrice", l.basePrice);
     discountMembers(json, l.discount);
     json.endObject();

@@ -54,7 +54,8 @@ struct Escaped
 void putEscaped(OutputBuffer &out, std::string_view bytes)
 {
     // Names and the like seldom need an escape: what comes before the first one goes at once.
-    const auto first = std::find_if(bytes.begin(), bytes.end(), Escaped::needed);
+    const auto first =
+        std::find_if(bytes.begin(), bytes.end(), [](char byte) { return Escaped::needed(byte); });
     out.put(bytes.substr(0, std::size_t(first - bytes.begin())));
     for (auto it = first; it != bytes.end(); ++it) {
         if (Escaped::needed(*it))

@@ -64,7 +64,7 @@ private:
     OutputBuffer &m_out;
     bool m_indented;
     bool m_afterKey = false;
-    std::vector<bool> m_empty; // per open container: nothing in it yet
+    std::vector<unsigned char> m_empty; // per open container: whether nothing is in it yet
 };
 
 } // namespace kalinor
