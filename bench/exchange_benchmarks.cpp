@@ -9,6 +9,7 @@
 
 #include "exchange/tutor_backup_service.h"
 #include "store/local_tutor_database.h"
+#include "store/workspace_tracking.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,6 +21,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <stdexcept>
 
@@ -59,6 +61,26 @@ template<std::size_t N> QString selectAll(const char *const (&tables)[N])
     QStringList queries;
     for (const char *table : tables)
         queries.append(QStringLiteral("SELECT * FROM %1;").arg(QLatin1StringView(table)));
+    return queries.join(QLatin1Char(' '));
+}
+
+// The same tables with the long lists in the snapshot's order, by the store's own SELECTs: what
+// sorting them costs sqlite3 (not part of the ratios; the files of a backup must keep that order).
+template<std::size_t N> QString selectInSnapshotOrder(const char *const (&tables)[N])
+{
+    const std::map<std::string_view, std::string> longLists = {
+        {"lessons", lessonReading.selectAll()},
+        {"homeworks", homeworkReading.selectAll()},
+        {"payments", paymentReading.selectAll()},
+        {"expenses", expenseReading.selectAll()},
+        {"lesson_packages", lessonPackageReading.selectAll()}};
+    QStringList queries;
+    for (const char *table : tables) {
+        const auto it = longLists.find(table);
+        queries.append(it == longLists.end()
+                           ? QStringLiteral("SELECT * FROM %1;").arg(QLatin1StringView(table))
+                           : QString::fromStdString(it->second));
+    }
     return queries.join(QLatin1Char(' '));
 }
 
@@ -175,6 +197,11 @@ void registerBenchmarks(LocalTutorDatabase &store, const TutorWorkspace &workspa
         for (auto _ : state)
             dumpWithSqlite(paths.database, "-json", queries, paths.file("dump.json"));
     });
+    registerTimed("BM_Sqlite3JsonOrdered", [paths](benchmark::State &state) {
+        const QString queries = selectInSnapshotOrder(backupTables);
+        for (auto _ : state)
+            dumpWithSqlite(paths.database, "-json", queries, paths.file("dump.json"));
+    });
     registerTimed("BM_StreamBackup", [&store, service, backupFile](benchmark::State &state) {
         for (auto _ : state)
             service.exportWorkspace(store, backupFile);
@@ -194,6 +221,11 @@ void registerBenchmarks(LocalTutorDatabase &store, const TutorWorkspace &workspa
 
     registerTimed("BM_Sqlite3Csv", [paths](benchmark::State &state) {
         const QString queries = selectAll(csvTables);
+        for (auto _ : state)
+            dumpWithSqlite(paths.database, "-csv", queries, paths.file("dump.csv"));
+    });
+    registerTimed("BM_Sqlite3CsvOrdered", [paths](benchmark::State &state) {
+        const QString queries = selectInSnapshotOrder(csvTables);
         for (auto _ : state)
             dumpWithSqlite(paths.database, "-csv", queries, paths.file("dump.csv"));
     });
@@ -243,7 +275,7 @@ int run(int argc, char **argv)
         const auto b = reporter.medianMs(theirs);
         if (!a || !b)
             return;
-        std::printf("%-26s %-18s %9.2f ms   %-15s %9.2f ms   ratio %.2f\n", what, ours, *a, theirs,
+        std::printf("%-26s %-18s %9.2f ms   %-21s %9.2f ms   ratio %.2f\n", what, ours, *a, theirs,
                     *b, *a / *b);
     };
     std::printf("\nTZ=%s\n", std::getenv("TZ"));
@@ -253,6 +285,9 @@ int run(int argc, char **argv)
     ratio("CSV, in this process", "BM_StreamCsv", "BM_Sqlite3Csv");
     ratio("CSV, from the snapshot", "BM_SnapshotCsv", "BM_Sqlite3Csv");
     ratio("CSV, whole processes", "BM_CliCsv", "BM_Sqlite3Csv");
+    std::printf("\nsqlite3 with the long lists in the snapshot's order (for comparison):\n");
+    ratio("backup, whole processes", "BM_CliBackup", "BM_Sqlite3JsonOrdered");
+    ratio("CSV, whole processes", "BM_CliCsv", "BM_Sqlite3CsvOrdered");
     return 0;
 }
 
