@@ -95,15 +95,22 @@ QByteArray plainTextPdf(const PlainText &text, int pages)
         regular.setPointSizeF(10);
         QFont bold = regular;
         bold.setBold(true);
+        // The rows shared out evenly over exactly `pages` pages.
         const TextRows &rows = text.rows;
-        const qsizetype rowsPerPage = (rows.size() + pages - 1) / std::max(pages, 1);
+        const qsizetype pageCount = std::max<qsizetype>(std::min<qsizetype>(pages, rows.size()), 1);
+        const qsizetype rowsPerPage = (rows.size() + pageCount - 1) / pageCount;
         const qreal pitch = qreal(writer.height()) / qreal(std::max<qsizetype>(rowsPerPage, 1));
+        qsizetype page = 0;
+        qsizetype rowOnPage = 0;
         for (qsizetype index = 0; index < rows.size(); ++index) {
-            if (index > 0 && index % rowsPerPage == 0)
+            if (index * pageCount / rows.size() != page) {
                 writer.newPage();
+                ++page;
+                rowOnPage = 0;
+            }
             painter.setFont(text.boldRows.contains(index) ? bold : regular);
             const QStringList &cells = rows[index];
-            const qreal y = qreal(index % rowsPerPage + 1) * pitch;
+            const qreal y = qreal(++rowOnPage) * pitch;
             for (qsizetype column = 0; column < cells.size(); ++column) {
                 const qreal x = qreal(writer.width()) * qreal(column) / qreal(cells.size());
                 painter.drawText(QPointF(x, y), cells[column]);
@@ -238,9 +245,11 @@ ReportPages registerBenchmarks(const TutorWorkspace &workspace, const QString &f
     registerMs("BM_FinanceReportYearPlainText", [yearText, pages, financePlainFile] {
         savePdf(financePlainFile, plainTextPdf(yearText, pages.finance));
     });
-    std::printf("Year %d: %lld payments, %lld expenses, %lld students; the report has %d pages\n",
+    std::printf("Year %d: %lld payments, %lld expenses, %lld students; the report has %d pages, "
+                "the plain text %d\n",
                 today.year(), qint64(yearData.payments.size()), qint64(yearData.expenses.size()),
-                qint64(workspace.students().size()), pages.finance);
+                qint64(workspace.students().size()), pages.finance,
+                pageCount(plainTextPdf(yearText, pages.finance)));
 
     const StudentMonth busiest = busiestStudentMonth(workspace);
     const StudentReportService studentReports(folder);
@@ -254,10 +263,11 @@ ReportPages registerBenchmarks(const TutorWorkspace &workspace, const QString &f
     registerMs("BM_StudentReportPlainText", [busiest, pages, studentPlainFile] {
         savePdf(studentPlainFile, plainTextPdf(busiest.text, pages.student));
     });
-    std::printf("Busiest student month: %s, %s: %lld rows; the report has %d pages\n\n",
+    std::printf("Busiest student month: %s, %s: %lld rows; the report has %d pages, the plain "
+                "text %d\n\n",
                 qPrintable(busiest.student.fullName()),
                 qPrintable(busiest.month.toString(u"MM.yyyy")), qint64(busiest.text.rows.size()),
-                pages.student);
+                pages.student, pageCount(plainTextPdf(busiest.text, pages.student)));
     std::fflush(stdout);
     return pages;
 }
@@ -271,11 +281,14 @@ void printComparison(const MedianReporter &reporter, const char *title, const ch
         return;
     std::printf("%s (%d pages)\n", title, pages);
     if (reportMs) {
-        std::printf("  report median:                %8.1f ms   (goal: %.0f ms)%s\n", *reportMs,
-                    goalMs, *reportMs > goalMs ? "  OVER THE GOAL" : "");
+        std::printf("  report median:                %8.1f ms   (CPU %.1f ms; goal: %.0f ms)%s\n",
+                    *reportMs, *reporter.medianCpuMs(report), goalMs,
+                    *reportMs > goalMs ? "  OVER THE GOAL" : "");
     }
-    if (plainMs)
-        std::printf("  plain drawText median:        %8.1f ms\n", *plainMs);
+    if (plainMs) {
+        std::printf("  plain drawText median:        %8.1f ms   (CPU %.1f ms)\n", *plainMs,
+                    *reporter.medianCpuMs(plain));
+    }
     if (reportMs && plainMs)
         std::printf("  ratio (report / plain text):  %8.2f\n", *reportMs / *plainMs);
 }
