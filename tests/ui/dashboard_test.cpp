@@ -12,12 +12,15 @@
 #include "ui/students/student_dialogs.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
@@ -25,6 +28,7 @@
 #include <QToolButton>
 
 #include <optional>
+#include <tuple>
 
 namespace kalinor::test {
 namespace {
@@ -555,28 +559,184 @@ TEST_F(DashboardTest, ReminderTilesShowTheirState)
               find(QStringLiteral("reminder-tile-") + done)->mapTo(page.get(), QPoint()).y());
 }
 
-// The tiles past the first twenty come right after the first frame; in the end every reminder
-// has its tile, in the stored order.
-TEST_F(DashboardTest, ALongReminderListIsCompleteAfterTheFirstFrame)
+// A long list builds only the tiles near the view; scrolled through, it shows every reminder
+// once, in the stored order.
+TEST_F(DashboardTest, ALongReminderListBuildsItsTilesAsTheyScrollIn)
 {
-    for (int i = 0; i < 45; ++i)
+    for (int i = 0; i < 60; ++i)
         controller->addReminder(QStringLiteral("Дело %1").arg(i), QString());
     openPage();
     QStringList expected;
     for (const Reminder &reminder : controller->workspace()->reminders())
         expected.append(QStringLiteral("reminder-tile-") + reminder.id);
     const QRegularExpression tileName(QStringLiteral("^reminder-tile-"));
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return page->findChildren<InfoCard *>(tileName).size() == 45; }));
-    settle();
-    QList<InfoCard *> tiles = page->findChildren<InfoCard *>(tileName);
-    std::sort(tiles.begin(), tiles.end(), [this](InfoCard *a, InfoCard *b) {
-        return a->mapTo(page.get(), QPoint()).y() < b->mapTo(page.get(), QPoint()).y();
-    });
+    auto *scroll = page->findChild<QAbstractScrollArea *>();
+    ASSERT_NE(scroll, nullptr);
+    QScrollBar *bar = scroll->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 2000); // the whole list's height is there from the start
+
     QStringList shown;
-    for (const InfoCard *tile : tiles)
-        shown.append(tile->objectName());
+    qsizetype mostBuilt = 0;
+    for (int position = 0;; position += scroll->viewport()->height() / 2) {
+        bar->setValue(position);
+        settle();
+        const QList<InfoCard *> built = page->findChildren<InfoCard *>(tileName);
+        mostBuilt = std::max(mostBuilt, built.size());
+        QList<InfoCard *> inView;
+        for (InfoCard *tile : built) {
+            const QRect area(tile->mapTo(scroll->viewport(), QPoint()), tile->size());
+            if (tile->isVisible() && scroll->viewport()->rect().intersects(area))
+                inView.append(tile);
+        }
+        std::sort(inView.begin(), inView.end(), [](InfoCard *a, InfoCard *b) {
+            return a->mapToGlobal(QPoint()).y() < b->mapToGlobal(QPoint()).y();
+        });
+        for (const InfoCard *tile : inView) {
+            if (!shown.contains(tile->objectName()))
+                shown.append(tile->objectName());
+        }
+        if (position >= bar->maximum())
+            break;
+    }
     EXPECT_EQ(shown, expected);
+    EXPECT_LE(mostBuilt, 25) << "tiles built at once";
+}
+
+// A change leaves what it does not touch as it was: the same tiles and labels, the same scroll
+// position; the ticked reminder's tile is updated, not replaced.
+TEST_F(DashboardTest, AChangeUpdatesThePageInPlace)
+{
+    const QString student = addStudent("Орлова", "Анна");
+    const QString first = addLesson(student, at(day, 10));
+    const QString second = addLesson(student, at(day, 11));
+    for (int i = 0; i < 30; ++i)
+        controller->addReminder(QStringLiteral("Дело %1").arg(i), QStringLiteral("завтра"));
+    const QString last = controller->workspace()->reminders().back().id;
+    openPage();
+    auto *scroll = page->findChild<QAbstractScrollArea *>();
+    ASSERT_NE(scroll, nullptr);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    settle();
+    const int position = scroll->verticalScrollBar()->value();
+    QWidget *const firstTile = find(QStringLiteral("lesson-tile-") + first);
+    QWidget *const secondTile = find(QStringLiteral("lesson-tile-") + second);
+    QWidget *const lastTile = find(QStringLiteral("reminder-tile-") + last);
+    QLabel *const productivity = find<QLabel>(QStringLiteral("dashboard-productivity"));
+    ASSERT_NE(lastTile, nullptr);
+
+    click(QStringLiteral("reminder-done-") + last);
+    EXPECT_TRUE(controller->workspace()->reminders().back().isDone);
+    EXPECT_EQ(find(QStringLiteral("reminder-tile-") + last), lastTile);
+    EXPECT_TRUE(find<QAbstractButton>(QStringLiteral("reminder-done-") + last)->isChecked());
+    EXPECT_EQ(find(QStringLiteral("lesson-tile-") + first), firstTile);
+    EXPECT_EQ(find(QStringLiteral("lesson-tile-") + second), secondTile);
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), position);
+
+    click(QStringLiteral("lesson-done-") + first);
+    EXPECT_EQ(find(QStringLiteral("lesson-tile-") + first), nullptr);
+    EXPECT_EQ(find(QStringLiteral("lesson-tile-") + second), secondTile);
+    EXPECT_EQ(find<QLabel>(QStringLiteral("dashboard-productivity")), productivity);
+    EXPECT_EQ(productivity->text(), utf8("1 из 2 уроков"));
+    EXPECT_EQ(find(QStringLiteral("reminder-tile-") + last), lastTile);
+}
+
+// Tab goes from "Добавить" through every reminder's check box and archive button in the list's
+// order, the page scrolling along to the tiles built as they come into view; each control is
+// named for screen readers.
+TEST_F(DashboardTest, TabReachesEveryReminderInOrder)
+{
+    for (int i = 0; i < 25; ++i)
+        controller->addReminder(QStringLiteral("Дело %1").arg(i), QStringLiteral("завтра"));
+    openPage();
+    QApplication::setActiveWindow(page.get());
+    auto *scroll = page->findChild<QAbstractScrollArea *>();
+    find(QStringLiteral("dashboard-add-reminder"))->setFocus(Qt::TabFocusReason);
+    for (const Reminder &reminder : controller->workspace()->reminders()) {
+        SCOPED_TRACE(reminder.title.toStdString());
+        for (const auto &[prefix, role, name] :
+             {std::tuple {"reminder-done-", QAccessible::CheckBox, reminder.title},
+              std::tuple {"reminder-archive-", QAccessible::Button,
+                          utf8("Архивировать напоминание")}}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            settle();
+            QWidget *focused = QApplication::focusWidget();
+            ASSERT_NE(focused, nullptr);
+            ASSERT_EQ(focused->objectName(), QLatin1StringView(prefix) + reminder.id);
+            const QRect area(focused->mapTo(scroll->viewport(), QPoint()), focused->size());
+            EXPECT_TRUE(scroll->viewport()->rect().contains(area));
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(focused);
+            ASSERT_NE(accessible, nullptr);
+            EXPECT_EQ(accessible->role(), role);
+            EXPECT_EQ(accessible->text(QAccessible::Name), name);
+        }
+    }
+    // And back.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(),
+              QStringLiteral("reminder-done-") + controller->workspace()->reminders().back().id);
+}
+
+// A lesson added while the page is open takes its place in the keyboard's order: by its time,
+// before the reminders.
+TEST_F(DashboardTest, ALessonAddedInPlaceTakesItsPlaceInTheTabOrder)
+{
+    const QString student = addStudent("Орлова", "Анна");
+    const QString noon = addLesson(student, at(day, 12));
+    const QString reminder = addReminder("Позвонить", "завтра");
+    openPage();
+    const QString morning = addLesson(student, at(day, 9));
+    settle();
+    QApplication::setActiveWindow(page.get());
+    find(QStringLiteral("dashboard-open-schedule"))->setFocus(Qt::TabFocusReason);
+    QStringList reached;
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached.append(QApplication::focusWidget()->objectName());
+    }
+    EXPECT_EQ(reached,
+              QStringList({QStringLiteral("lesson-done-") + morning,
+                           QStringLiteral("lesson-archive-") + morning,
+                           QStringLiteral("lesson-done-") + noon,
+                           QStringLiteral("lesson-archive-") + noon,
+                           QStringLiteral("dashboard-add-reminder"),
+                           QStringLiteral("reminder-done-") + reminder}));
+}
+
+// Archiving the focused reminder from the keyboard leaves the focus on the next reminder's
+// archive button, on the one before when it was the last, and on "Добавить" when none is left.
+TEST_F(DashboardTest, TheFocusStaysInTheListWhenItsReminderGoes)
+{
+    addReminder("Купить мел", "сегодня");
+    addReminder("Позвонить", "завтра");
+    addReminder("Написать", "19:00");
+    openPage();
+    QApplication::setActiveWindow(page.get());
+    const struct
+    {
+        const char *name;
+        qsizetype archived; // its place in the list
+        std::optional<qsizetype> focused; // the place of the reminder that gets the focus
+    } cases[] = {
+        {"the middle one", 1, 2},
+        {"the last one", 1, 0},
+        {"the only one", 0, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList ids;
+        for (const Reminder &reminder : controller->workspace()->reminders())
+            ids.append(reminder.id);
+        auto *button = find(QStringLiteral("reminder-archive-") + ids[c.archived]);
+        ASSERT_NE(button, nullptr);
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Space);
+        settle();
+        ASSERT_EQ(controller->workspace()->reminders().size(), ids.size() - 1);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(),
+                  c.focused ? QStringLiteral("reminder-archive-") + ids[*c.focused]
+                            : QStringLiteral("dashboard-add-reminder"));
+    }
 }
 
 TEST_F(DashboardTest, TickingAReminderStoresItsDoneFlag)

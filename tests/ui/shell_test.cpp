@@ -108,7 +108,7 @@ TEST_F(ShellTest, ShortcutsReachEveryPageFromAnywhere)
     EXPECT_EQ(pageIndex(), 3);
 }
 
-TEST_F(ShellTest, RailSelectsPagesAndChangesRebuildThePage)
+TEST_F(ShellTest, RailSelectsPagesAndAChangeUpdatesThePageInPlace)
 {
     QTest::mouseClick(item("rail-destination-1"), Qt::LeftButton);
     EXPECT_EQ(shell->selectedPage(), 1);
@@ -117,8 +117,11 @@ TEST_F(ShellTest, RailSelectsPagesAndChangesRebuildThePage)
 
     QWidget *before = shell->currentPage();
     controller->addReminder(QStringLiteral("Позвонить"), QStringLiteral("завтра"));
-    EXPECT_NE(shell->currentPage(), before);
+    EXPECT_EQ(shell->currentPage(), before);
     EXPECT_EQ(pageIndex(), 0);
+    EXPECT_NE(before->findChild<QWidget *>(QStringLiteral("reminder-tile-")
+                                           + controller->workspace()->reminders().front().id),
+              nullptr);
 }
 
 // The rail and the bottom bar are tabs for screen readers, named by their labels, and stops of
@@ -178,9 +181,9 @@ TEST_F(ShellTest, TheCrossFadeLeavesExactlyOnePage)
     EXPECT_EQ(visiblePages(), 1);
 }
 
-// A change rebuilds the page from the new snapshot without moving the user: the scroll position
-// and the focused control are those of before.
-TEST_F(ShellTest, ARebuildKeepsTheScrollPositionAndTheFocus)
+// A change updates the page in place, so it does not move the user: the same scroll area at the
+// same position, the focus on the same control.
+TEST_F(ShellTest, AChangeKeepsTheScrollPositionAndTheFocus)
 {
     shell->selectPage(4); // a page that is cheap to rebuild after each of these
     for (int i = 0; i < 40; ++i)
@@ -194,7 +197,7 @@ TEST_F(ShellTest, ARebuildKeepsTheScrollPositionAndTheFocus)
         QTest::qWaitFor([&] { return scroll->verticalScrollBar()->maximum() > 600; }, 2000));
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() - 40);
     const int position = scroll->verticalScrollBar()->value();
-    // The last reminder's box, whose tile is one of those built after the first frame.
+    // The last reminder's box, whose tile is built as it scrolls into view.
     const Reminder last = controller->workspace()->reminders().back();
     QWidget *box = nullptr;
     ASSERT_TRUE(QTest::qWaitFor(
@@ -210,7 +213,7 @@ TEST_F(ShellTest, ARebuildKeepsTheScrollPositionAndTheFocus)
     controller->updateReminderDone(last.id, true);
     QCoreApplication::processEvents();
     auto *rebuilt = shell->currentPage()->findChild<QAbstractScrollArea *>();
-    ASSERT_NE(rebuilt, scroll);
+    ASSERT_EQ(rebuilt, scroll);
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return rebuilt->verticalScrollBar()->value() == position; }, 2000))
         << rebuilt->verticalScrollBar()->value() << " instead of " << position;
@@ -231,18 +234,23 @@ TEST_F(ShellTest, ThemeChangeIsAppliedAndStored)
     EXPECT_EQ(controller->getAppSetting(QStringLiteral("theme_mode")), QStringLiteral("system"));
 }
 
-// A change is built once: the page the shell replaces does not rebuild itself for it too.
-TEST_F(ShellTest, AChangeRebuildsThePageOnce)
+// A change is shown once, by the page itself: the shell builds no new page for it, and the page
+// keeps the tile of the reminder that did not change.
+TEST_F(ShellTest, AChangeUpdatesThePageOnceInPlace)
 {
     controller->addReminder(QStringLiteral("Позвонить"), QStringLiteral("завтра"));
-    QWidget *old = shell->currentPage();
-    QWidget *tile = old->findChild<QWidget *>(QStringLiteral("reminder-tile-")
-                                              + controller->workspace()->reminders().front().id);
+    QWidget *page = shell->currentPage();
+    const QString tileName =
+        QStringLiteral("reminder-tile-") + controller->workspace()->reminders().front().id;
+    QWidget *tile = page->findChild<QWidget *>(tileName);
     ASSERT_NE(tile, nullptr);
     controller->addReminder(QStringLiteral("Написать"), QStringLiteral("завтра"));
-    EXPECT_NE(shell->currentPage(), old);
-    // The replaced page still holds its own tiles: it built nothing new of its own.
-    EXPECT_TRUE(old->isAncestorOf(tile));
+    EXPECT_EQ(shell->currentPage(), page);
+    EXPECT_EQ(page->findChild<QWidget *>(tileName), tile);
+    EXPECT_EQ(controller->workspace()->reminders().size(), 2);
+    EXPECT_NE(page->findChild<QWidget *>(QStringLiteral("reminder-tile-")
+                                         + controller->workspace()->reminders().front().id),
+              nullptr);
 }
 
 // The services page in the shell: an open archive group stays open when a change rebuilds it.
@@ -263,6 +271,30 @@ TEST_F(ShellTest, AnOpenSectionStaysOpenAcrossARebuild)
     ASSERT_NE(rebuilt, nullptr);
     EXPECT_NE(rebuilt, section);
     EXPECT_TRUE(rebuilt->isExpanded());
+}
+
+// The services page follows a change by itself, in the same place: the scroll position stays.
+TEST_F(ShellTest, TheServicesPageKeepsItsScrollPositionAcrossAChange)
+{
+    QStringList services;
+    for (int i = 0; i < 16; ++i)
+        services.append(
+            controller->createService({QStringLiteral("Предмет %1").arg(i, 2, 10, QLatin1Char('0')),
+                                       60,
+                                       {LessonPricingMode::fixed, 1500}}));
+    shell->selectPage(2);
+    auto *scroll = shell->currentPage()->findChild<QAbstractScrollArea *>();
+    ASSERT_NE(scroll, nullptr);
+    QScrollBar *bar = scroll->verticalScrollBar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->maximum() > 600; }, 2000));
+    bar->setValue(400);
+
+    controller->updateService(
+        services.front(),
+        {QStringLiteral("Предмет 00, группа"), 90, {LessonPricingMode::fixed, 2000}});
+    QTest::qWait(50);
+    EXPECT_EQ(shell->currentPage()->findChild<QAbstractScrollArea *>(), scroll);
+    EXPECT_EQ(bar->value(), 400);
 }
 
 } // namespace

@@ -4,10 +4,16 @@
 #include "ui/app/kalinor_window.h"
 #include "ui/kit/theme.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTest>
+
+#include <functional>
+#include <optional>
+#include <utility>
 
 namespace kalinor::test {
 namespace {
@@ -67,6 +73,59 @@ TEST_F(WindowTest, TheStoredThemeFollowsTheFirstFrame)
     store().saveSetting(QStringLiteral("theme_mode"), QStringLiteral("sepia"));
     const auto other = open(path());
     EXPECT_EQ(Theme::mode(), ThemeMode::system);
+}
+
+// The first frame comes before the rest of the start: when the loading page first paints, the
+// data are not opened yet (the new database file does not exist), loadingShown() follows that
+// frame, and the shell comes last. Screen readers meanwhile hear of a busy progress indicator.
+TEST_F(WindowTest, TheLoadingPageIsPaintedBeforeTheDataAreOpened)
+{
+    const QString fresh = m_dir.filePath(QStringLiteral("fresh.sqlite"));
+    AppEnvironment environment;
+    environment.documentsFolder = m_dir.path();
+    environment.databasePath = fresh;
+    environment.clock = m_clock;
+    KalinorWindow window(environment);
+    QWidget *loading = window.findChild<QWidget *>(QStringLiteral("loading-page"));
+    ASSERT_NE(loading, nullptr);
+
+    QStringList steps;
+    std::optional<bool> fileAtFirstFrame;
+    class FirstPaint : public QObject
+    {
+    public:
+        std::function<void()> seen;
+
+    protected:
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint && seen)
+                std::exchange(seen, nullptr)();
+            return false;
+        }
+    } firstPaint;
+    firstPaint.seen = [&] {
+        steps.append(QStringLiteral("first frame"));
+        fileAtFirstFrame = QFileInfo::exists(fresh);
+    };
+    loading->installEventFilter(&firstPaint);
+    QObject::connect(&window, &KalinorWindow::loadingShown, &window,
+                     [&] { steps.append(QStringLiteral("loading shown")); });
+    QObject::connect(&window, &KalinorWindow::workspaceOpened, &window,
+                     [&] { steps.append(QStringLiteral("shell")); });
+
+    window.show();
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(loading);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::ProgressBar);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Открываем данные"));
+    EXPECT_TRUE(accessible->state().busy);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.shell() != nullptr; }, 20000));
+    EXPECT_EQ(steps,
+              QStringList({QStringLiteral("first frame"), QStringLiteral("loading shown"),
+                           QStringLiteral("shell")}));
+    EXPECT_EQ(fileAtFirstFrame, false);
+    EXPECT_TRUE(QFileInfo::exists(fresh));
 }
 
 } // namespace

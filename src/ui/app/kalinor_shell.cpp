@@ -116,8 +116,6 @@ KalinorShell::KalinorShell(WorkspaceController &controller,
     connect(m_bottomBar, &BottomNavigationBar::destinationSelected, this,
             &KalinorShell::selectPage);
     connect(m_settingsButton, &QToolButton::clicked, this, [this] { selectPage(settingsPage); });
-    connect(&m_controller, &WorkspaceController::workspaceChanged, this,
-            &KalinorShell::rebuildPage);
     for (int i = 0; i < pageCount; ++i) {
         auto *shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + i)), this);
         shortcut->setContext(Qt::WindowShortcut);
@@ -154,8 +152,8 @@ void KalinorShell::rebuildPage()
     m_pageArea->layout()->addWidget(m_page);
     m_page->show(); // laid out at once, not after the next turn of the event loop
     if (old) {
-        // Pages that keep themselves current listen to the controller too: the old one must not
-        // rebuild itself for the very change that replaced it.
+        // The old page follows the controller until it is deleted: it must not update itself
+        // for a change that comes meanwhile.
         disconnect(&m_controller, nullptr, old, nullptr);
         m_pageArea->layout()->removeWidget(old);
         old->hide();

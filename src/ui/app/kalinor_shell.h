@@ -20,7 +20,8 @@ class NavigationRail;
 class WorkspaceController;
 
 // The window's content once the data are open: six pages, reached through the side rail (wide),
-// the bottom bar (narrow) or Ctrl+1...Ctrl+6; the visible page is rebuilt from every new snapshot.
+// the bottom bar (narrow) or Ctrl+1...Ctrl+6. A page is built when it is chosen; afterwards it
+// follows the controller's changes itself, in place, so that a change never moves the user.
 // Object names: "shell-rail", "shell-bottom-bar" (items "mobile-destination-N"), "shell-top-bar",
 // "shell-top-title", "shell-settings-button", "shell-page-area"; pages "page-N".
 class KalinorShell : public QWidget
@@ -40,7 +41,7 @@ public:
 
     // Applies and stores a new theme mode.
     void changeThemeMode(ThemeMode mode);
-    // Builds the visible page again (after a change of the data or of the theme).
+    // Builds the visible page again, keeping the user's place on it (after a change of the theme).
     void rebuildPage();
 
 protected:

@@ -2,6 +2,7 @@
 
 #include "domain/errors.h"
 #include "kalinor_shell.h"
+#include "loading_page.h"
 #include "store/local_tutor_database.h"
 #include "store/workspace_controller.h"
 
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QEvent>
 #include <QLabel>
-#include <QProgressBar>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -20,19 +20,15 @@ namespace kalinor {
 
 namespace {
 
-QWidget *loadingPage()
+// The reason, centred on the error page.
+QLabel *errorText(const QString &text)
 {
-    auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("loading-page"));
-    auto *column = new QVBoxLayout(page);
-    auto *spinner = new QProgressBar(page);
-    spinner->setRange(0, 0); // busy
-    spinner->setFixedWidth(160);
-    spinner->setTextVisible(false);
-    column->addStretch(1);
-    column->addWidget(spinner, 0, Qt::AlignCenter);
-    column->addStretch(1);
-    return page;
+    auto *label = new QLabel(text);
+    label->setObjectName(QStringLiteral("error-text"));
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
 }
 
 } // namespace
@@ -49,9 +45,9 @@ KalinorWindow::KalinorWindow(AppEnvironment environment, QWidget *parent)
     : QWidget(parent)
     , m_environment(std::move(environment))
     , m_stack(new QStackedLayout(this))
-    , m_errorText(new QLabel)
 {
-    // The look comes first: every widget below is built and painted in it.
+    // The look comes first: every widget below is built and painted in it. Reading the stored
+    // mode takes a millisecond or two; a busy file is not waited for.
     const ThemeMode stored = themeModeFromSetting(
         LocalTutorDatabase::peekSetting(databasePath(), QStringLiteral("theme_mode")));
     if (stored != Theme::mode() || qApp->styleSheet().isEmpty())
@@ -60,19 +56,14 @@ KalinorWindow::KalinorWindow(AppEnvironment environment, QWidget *parent)
     setWindowTitle(QStringLiteral("Kalinor"));
     setObjectName(QStringLiteral("page-background"));
     resize(1280, 820);
-    QWidget *loading = loadingPage();
+    // The first frame is this page alone: nothing in it needs the fonts, which are loaded
+    // after it, or another page's size.
+    auto *loading = new LoadingPage;
     loading->installEventFilter(this);
     m_stack->addWidget(loading);
-
-    auto *errorPage = new QWidget;
+    auto *errorPage = new QWidget; // its text comes with the error
     errorPage->setObjectName(QStringLiteral("error-page"));
-    auto *errorColumn = new QVBoxLayout(errorPage);
-    errorColumn->setContentsMargins(24, 24, 24, 24);
-    m_errorText->setObjectName(QStringLiteral("error-text"));
-    m_errorText->setAlignment(Qt::AlignCenter);
-    m_errorText->setWordWrap(true);
-    m_errorText->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    errorColumn->addWidget(m_errorText);
+    (new QVBoxLayout(errorPage))->setContentsMargins(24, 24, 24, 24);
     m_stack->addWidget(errorPage);
 }
 
@@ -92,7 +83,7 @@ QString KalinorWindow::databasePath() const
 
 bool KalinorWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    // The loading page is on screen: now the data may take their time.
+    // The loading page is on screen: now the data and the rest of the start may take their time.
     if (event->type() == QEvent::Paint && !m_opened)
         QTimer::singleShot(0, this, &KalinorWindow::openWorkspace);
     return QWidget::eventFilter(watched, event);
@@ -118,13 +109,15 @@ void KalinorWindow::openWorkspace()
         QMetaObject::invokeMethod(
             this, [this, opened] { showWorkspace(opened); }, Qt::QueuedConnection);
     });
+    Q_EMIT loadingShown();
 }
 
 void KalinorWindow::showWorkspace(std::shared_ptr<Opened> opened)
 {
     m_opening.join();
     if (!opened->store) {
-        m_errorText->setText(QStringLiteral("Не удалось открыть локальную базу: ") + opened->error);
+        m_stack->widget(1)->layout()->addWidget(
+            errorText(QStringLiteral("Не удалось открыть локальную базу: ") + opened->error));
         m_stack->setCurrentIndex(1);
         return;
     }

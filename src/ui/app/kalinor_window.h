@@ -10,7 +10,6 @@
 #include <optional>
 #include <thread>
 
-class QLabel;
 class QStackedLayout;
 
 namespace kalinor {
@@ -30,8 +29,9 @@ struct AppEnvironment
 
 // The application window "Kalinor": a loading page while the data are opened, then the shell, or
 // a page with the reason when they cannot be opened. The stored theme mode is read before
-// anything is built, so the very first frame has the stored look; the data are opened on another
-// thread once the loading page has painted, so the window never stays black.
+// anything is built, so the very first frame has the stored look. That frame comes first: the
+// data are opened on another thread once the loading page has painted, and loadingShown() tells
+// the program that the rest of its start (fonts, the desktop's notifications) may follow.
 // Object names: "loading-page", "error-page" (its label "error-text"), "shell".
 class KalinorWindow : public QWidget
 {
@@ -48,6 +48,8 @@ public:
     void setThemeMode(ThemeMode mode);
 
 Q_SIGNALS:
+    // The loading page has painted and the data are being opened (once, on this thread).
+    void loadingShown();
     // The shell is on screen with the data.
     void workspaceOpened();
 
@@ -62,7 +64,6 @@ private:
     AppEnvironment m_environment;
     std::unique_ptr<WorkspaceController> m_controller;
     QStackedLayout *m_stack;
-    QLabel *m_errorText;
     KalinorShell *m_shell = nullptr;
     bool m_opened = false;
     std::thread m_opening;

@@ -8,10 +8,14 @@
 #include <functional>
 #include <memory>
 
+class QPushButton;
 class QTimer;
 
 namespace kalinor {
 
+class DashboardSummary;
+class ReminderList;
+class TodayLessons;
 class WorkspaceController;
 
 // Navigation the dashboard offers.
@@ -21,14 +25,13 @@ struct DashboardActions
 };
 
 // The start page "Сегодня": today's productivity, the key figures, today's planned lessons with
-// marking as done and archiving, and the reminders. Built from the controller's current snapshot;
-// it rebuilds itself at every local midnight.
-// Object names: "dashboard-page", "dashboard-productivity" (the "N из M уроков" label),
-// "dashboard-progress", "metric-lessons-today", "metric-active-students", "metric-debt" (the
-// value labels), "dashboard-add-lesson", "dashboard-add-student", "dashboard-open-schedule",
-// "dashboard-lessons-empty", "lesson-tile-<id>" with "lesson-done-<id>" and
-// "lesson-archive-<id>", "dashboard-add-reminder", "dashboard-reminders-empty",
-// "reminder-tile-<id>" with "reminder-done-<id>" (checkbox) and "reminder-archive-<id>".
+// marking as done and archiving, and the reminders. It shows the controller's snapshot and
+// follows every change in place: the figures and texts change, tiles come and go, the rest
+// (scroll position, focus, the reminder tiles that did not change) stays as it is. It refreshes
+// itself at every local midnight and when the application comes back on another day.
+// Object names: "dashboard-page", "dashboard-add-lesson", "dashboard-add-student",
+// "dashboard-open-schedule", "dashboard-add-reminder", "dashboard-midnight" (the timer), and
+// those of DashboardSummary, TodayLessons and ReminderList.
 class DashboardPage : public QWidget
 {
     Q_OBJECT
@@ -38,22 +41,23 @@ public:
                   std::shared_ptr<const Clock> clock = systemClock(), QWidget *parent = nullptr);
     ~DashboardPage() override;
 
-    // Recomputes today and every figure from the controller's snapshot.
-    void rebuild();
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
+    // Shows the controller's current snapshot for the current day.
+    void refresh();
 
 private:
     void scheduleMidnight();
+    void setReminderDone(const QString &reminderId, bool done);
+    void chainTabOrder();
 
     WorkspaceController &m_controller;
     DashboardActions m_actions;
     std::shared_ptr<const Clock> m_clock;
-    QWidget *m_content = nullptr;
-    QDate m_builtFor; // the day the page shows
-    // The reminder tiles past the first ones, added once the page has been painted.
-    std::function<void()> m_remainingTiles;
+    QDate m_shownDay;
+    QPushButton *m_openSchedule;
+    QPushButton *m_addReminder;
+    DashboardSummary *m_summary;
+    TodayLessons *m_lessons;
+    ReminderList *m_reminders;
     QTimer *m_midnight;
 };
 
