@@ -3,6 +3,7 @@
 // series; and replacing everything by a snapshot (a restore).
 
 #include "heavy_practice.h"
+#include "median_reporter.h"
 #include "raw_baseline.h"
 
 #include "domain/lesson_series_service.h"
@@ -15,7 +16,6 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -37,45 +37,6 @@ constexpr int repetitions = 10;
 constexpr double allowedRatio = 1.5;
 constexpr double frameMs = 16.0;
 constexpr double openGoalMs = 30.0;
-
-// The console table as usual, keeping the median real time of each benchmark on the side.
-class MedianReporter : public benchmark::ConsoleReporter
-{
-public:
-    MedianReporter()
-        : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular)
-    { }
-
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median"
-                && run.time_unit == benchmark::kMillisecond) {
-                m_medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-                m_cpuMedians[run.run_name.function_name] = run.GetAdjustedCPUTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    // None when the benchmark did not run (filtered out).
-    std::optional<double> medianMs(const std::string &name) const
-    {
-        const auto it = m_medians.find(name);
-        return it == m_medians.end() ? std::nullopt : std::optional(it->second);
-    }
-
-    // The processor time of the same runs, which a busy machine inflates less.
-    std::optional<double> cpuMedianMs(const std::string &name) const
-    {
-        const auto it = m_cpuMedians.find(name);
-        return it == m_cpuMedians.end() ? std::nullopt : std::optional(it->second);
-    }
-
-private:
-    std::map<std::string, double> m_medians;
-    std::map<std::string, double> m_cpuMedians;
-};
 
 std::size_t heapInUse()
 {
@@ -444,7 +405,7 @@ int run(int argc, char **argv)
         std::printf("ratio (load / raw):        %8.2f   (allowed: %.1f)%s\n", ratio, allowedRatio,
                     ratio > allowedRatio ? "  OVER THE LIMIT" : "");
         const double cpuRatio =
-            *reporter.cpuMedianMs("BM_LoadWorkspace") / *reporter.cpuMedianMs("BM_RawBaseline");
+            *reporter.medianCpuMs("BM_LoadWorkspace") / *reporter.medianCpuMs("BM_RawBaseline");
         std::printf("ratio in processor time:   %8.2f%s\n", cpuRatio,
                     cpuRatio > allowedRatio ? "  OVER THE LIMIT" : "");
     }
