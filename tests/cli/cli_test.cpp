@@ -1,5 +1,8 @@
 // The command-line companion, run as a separate program on a temporary database.
 
+#include "../exchange/awkward_practice.h"
+#include "exchange/tutor_backup_service.h"
+#include "store/local_tutor_database.h"
 #include "support/printers.h"
 
 #include <QDir>
@@ -219,6 +222,54 @@ TEST_F(CliTest, HostileFilesAreRefusedWithAMessage)
             EXPECT_FALSE(outcome.err.contains(QStringLiteral("std::")))
                 << outcome.err.toStdString();
         }
+    }
+}
+
+// The backup and the CSV files the command line writes straight from the file hold the bytes the
+// application writes from its loaded snapshot (the backup apart from the moment it was made).
+TEST_F(CliTest, BackupAndCsvFilesHoldWhatTheApplicationWrites)
+{
+    {
+        const auto created = kalinor::LocalTutorDatabase::openAtPath(database());
+        SQLite::Database raw(database().toStdString(), SQLite::OPEN_READWRITE);
+        kalinor::test::fillAwkwardPractice(raw);
+    }
+    const QString backup = m_home.filePath(QStringLiteral("cli.json"));
+    const Outcome backupRun = run({QStringLiteral("backup"), QStringLiteral("--out"), backup});
+    ASSERT_EQ(backupRun.exitCode, 0) << backupRun.err.toStdString();
+    const QString csv = m_home.filePath(QStringLiteral("cli-csv"));
+    const Outcome csvRun = run({QStringLiteral("export-csv"), QStringLiteral("--dir"), csv});
+    ASSERT_EQ(csvRun.exitCode, 0) << csvRun.err.toStdString();
+
+    const auto store = kalinor::LocalTutorDatabase::openForReading(database());
+    const kalinor::TutorWorkspace workspace = store->loadWorkspace();
+    const kalinor::TutorBackupService application(m_home.path());
+    const QString expected =
+        application.exportWorkspace(workspace, kalinor::documentTemplateBackupSettings(*store),
+                                    m_home.filePath(QStringLiteral("application.json")));
+    const auto withoutExportMoment = [](const QString &path) {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        QList<QByteArray> lines = file.readAll().split('\n');
+        lines.removeIf([](const QByteArray &line) { return line.contains("\"exportedAt\""); });
+        return lines;
+    };
+    EXPECT_EQ(withoutExportMoment(backup), withoutExportMoment(expected));
+
+    const QStringList files =
+        application.exportCsv(workspace, m_home.filePath(QStringLiteral("application-csv")));
+    const QStringList written = QDir(csv).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(written.size(), files.size());
+    const auto bytes = [](const QString &path) {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        return file.readAll();
+    };
+    const QStringList writtenInOrder = csvRun.out.trimmed().split(QLatin1Char('\n'));
+    ASSERT_EQ(writtenInOrder.size(), files.size());
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i].toStdString());
+        EXPECT_EQ(bytes(writtenInOrder[i]), bytes(files[i]));
     }
 }
 
