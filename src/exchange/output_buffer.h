@@ -32,21 +32,21 @@ public:
     // `Escape::needed(byte)` picks is replaced by what `Escape::put(buffer, byte)` puts.
     template<typename Escape> void putText(QStringView text)
     {
-        const std::size_t start = m_bytes.size();
-        putUtf8(text);
-        // Escapes are rare: the bytes are rewritten only from the first byte that needs one.
-        const auto first = std::find_if(m_bytes.begin() + std::ptrdiff_t(start), m_bytes.end(),
-                                        [](char byte) { return Escape::needed(byte); });
-        if (first != m_bytes.end()) {
-            const std::string rest(first, m_bytes.end());
-            m_bytes.erase(first, m_bytes.end());
-            for (const char byte : rest) {
-                if (Escape::needed(byte))
-                    Escape::put(*this, byte);
-                else
-                    put(byte);
-            }
+        // Most texts (ids, numbers, names of values) are plain ASCII: copied in one pass, up to
+        // the first character that is not.
+        std::size_t start = m_bytes.size();
+        m_bytes.resize(start + std::size_t(text.size()));
+        qsizetype plain = 0;
+        for (char *out = m_bytes.data() + start; plain < text.size(); ++plain) {
+            const char16_t unit = text[plain].unicode();
+            if (unit >= 0x80 || Escape::needed(char(unit)))
+                break;
+            out[plain] = char(unit);
         }
+        start += std::size_t(plain);
+        m_bytes.resize(start);
+        if (plain < text.size())
+            putEscapedUtf8<Escape>(start, text.sliced(plain));
         passOnWhenFull();
     }
 
@@ -62,6 +62,24 @@ protected:
     void passOnNow();
 
 private:
+    template<typename Escape> void putEscapedUtf8(std::size_t start, QStringView text)
+    {
+        putUtf8(text);
+        // Escapes are rare: the bytes are rewritten only from the first byte that needs one.
+        const auto first = std::find_if(m_bytes.begin() + std::ptrdiff_t(start), m_bytes.end(),
+                                        [](char byte) { return Escape::needed(byte); });
+        if (first == m_bytes.end())
+            return;
+        const std::string rest(first, m_bytes.end());
+        m_bytes.erase(first, m_bytes.end());
+        for (const char byte : rest) {
+            if (Escape::needed(byte))
+                Escape::put(*this, byte);
+            else
+                put(byte);
+        }
+    }
+
     void passOnWhenFull()
     {
         if (m_bytes.size() >= m_limit)
