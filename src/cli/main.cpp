@@ -1,6 +1,7 @@
 // kalinor-cli: backups, restores, CSV exports and the database check from the command line, for
-// tutors who automate their backups. It goes through the same controller and services as the
-// application.
+// tutors who automate their backups. It goes through the same services as the application: a
+// restore and the check through its controller, while backups and CSV files are written straight
+// from the database file.
 
 #include "domain/errors.h"
 #include "exchange/exchange_controller.h"

@@ -39,13 +39,9 @@ void streamLong(SQLite::Database &db, const LongListReading<Record> &reading,
     streamAll(db, reading.selectAll(), reading.table, reading.fromRow, visit);
 }
 
-} // namespace
-
-SQLite::Database &LocalTutorDatabase::connection()
-{
-    return db();
-}
-
+// What loadWorkspace reads besides the lists, read the same way: each student's balance (paid
+// minus charged, from the lessons and payments that are not archived) and the tax settings
+// (defaults for missing or unreadable values).
 QHash<QString, qint64> storedStudentBalances(SQLite::Database &db)
 {
     return sql::guarded([&] {
@@ -94,6 +90,13 @@ TaxSettings storedTaxSettings(SQLite::Database &db)
     tax.legalEntityRateBasisPoints =
         decimal("tax_legal_entity_rate_bp").value_or(defaults.legalEntityRateBasisPoints);
     return tax;
+}
+
+} // namespace
+
+SQLite::Database &LocalTutorDatabase::connection()
+{
+    return db();
 }
 
 StoredTables::StoredTables(LocalTutorDatabase &store)

@@ -2,9 +2,6 @@
 
 #include "store/workspace_rows.h"
 
-#include <QHash>
-#include <QString>
-
 #include <memory>
 
 namespace SQLite {
@@ -15,12 +12,6 @@ class Transaction;
 namespace kalinor {
 
 class LocalTutorDatabase;
-
-// What loadWorkspace reads besides the lists: each student's balance (paid minus charged, from
-// the lessons and payments that are not archived; students without either are left out) and the
-// tax settings (defaults for missing or unreadable values).
-QHash<QString, qint64> storedStudentBalances(SQLite::Database &db);
-TaxSettings storedTaxSettings(SQLite::Database &db);
 
 // The workspace read straight from the database file, one row at a time: each row becomes its
 // record (with the same row mappings and in the same order as loadWorkspace) and is handed on,
