@@ -1,8 +1,9 @@
 // The dashboard on a heavy practice (offscreen): built and first painted, updated after one change
-// (a reminder ticked near the bottom of the list, a lesson marked done), and shown again after
-// another page; each beside a repaint of the unchanged page at the same size, in the same run.
-// The store's part of a change (the write and the reload) is left out of the timing: the clock
-// starts when the controller announces the new snapshot.
+// (a reminder ticked near the bottom of the list, a lesson marked done from its tile), and shown
+// again after another page; each beside a repaint of the unchanged page at the same size, in the
+// same run. The store's part of a change (the write and the reload) is left out: the clock starts
+// when the controller announces the new snapshot. Each figure is the wall time and, less
+// sensitive to a busy machine, the CPU time of the UI thread ("ui_cpu_ms").
 
 #include "heavy_practice.h"
 #include "median_reporter.h"
@@ -14,6 +15,7 @@
 #include "ui/dashboard/dashboard_page.h"
 #include "ui/kit/theme.h"
 
+#include <QAbstractButton>
 #include <QAbstractEventDispatcher>
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -25,10 +27,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace kalinor::bench {
 
@@ -44,51 +50,101 @@ public:
     void cancelLessonNotification(const QString &) override { }
 };
 
-// Counts the paint events of the widgets of one window (a change repaints only what changed).
+// Counts the frames a window paints: every repaint of it, whole or in part, begins with a paint
+// event of the window itself (a picture taken of a page with grab() does not).
 class PaintCounter : public QObject
 {
 public:
-    explicit PaintCounter(const QWidget *window)
-        : m_window(window)
-    {
-        qApp->installEventFilter(this);
-    }
+    explicit PaintCounter(QWidget *window) { window->installEventFilter(this); }
     int paints = 0;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
+    bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && watched->isWidgetType()
-            && static_cast<QWidget *>(watched)->window() == m_window)
+        if (event->type() == QEvent::Paint)
             ++paints;
         return false;
     }
-
-private:
-    const QWidget *m_window;
 };
 
-// Handles what is waiting, until nothing is left that can be handled now (deferred work
-// included, timers that are not due left alone).
-void settle()
+// Handles what is waiting, until nothing is left that can be handled now. Without `timers`, the
+// frames of animations (a snack bar sliding in, the cross-fade of a page switch) are left alone:
+// they follow a change that is already on screen.
+void settle(bool timers = true)
 {
+    const QEventLoop::ProcessEventsFlags flags =
+        timers ? QEventLoop::AllEvents : QEventLoop::AllEvents | QEventLoop::X11ExcludeTimers;
     for (int round = 0; round < 1000; ++round) {
-        if (!QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents))
+        if (!QAbstractEventDispatcher::instance()->processEvents(flags))
             return;
     }
 }
 
-// Handles events until the window has painted once more than `before` paints.
+// Handles events (no animation frames) until the window has painted more than `before` times.
 void untilPainted(const PaintCounter &counter, int before)
 {
     while (counter.paints <= before)
-        QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents);
+        QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents
+                                                            | QEventLoop::X11ExcludeTimers);
 }
 
-double msSince(const QElapsedTimer &timer)
+// Wall time and the UI thread's CPU time since start().
+class Stopwatch
 {
-    return double(timer.nsecsElapsed()) / 1e6;
+public:
+    void start()
+    {
+        m_wall.start();
+        m_cpuStartNs = threadCpuNs();
+    }
+    double wallMs() const { return double(m_wall.nsecsElapsed()) / 1e6; }
+    double cpuMs() const { return double(threadCpuNs() - m_cpuStartNs) / 1e6; }
+
+private:
+    static qint64 threadCpuNs()
+    {
+        timespec now {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+    }
+
+    QElapsedTimer m_wall;
+    qint64 m_cpuStartNs = 0;
+};
+
+// Gives the benchmark's iteration the wall time, and adds the CPU time to "ui_cpu_ms" (the mean
+// per iteration).
+void record(benchmark::State &state, const Stopwatch &watch)
+{
+    state.SetIterationTime(watch.wallMs() / 1000);
+    state.counters["ui_cpu_ms"] = benchmark::Counter(
+        state.counters["ui_cpu_ms"].value + watch.cpuMs(), benchmark::Counter::kAvgIterations);
 }
+
+// The medians of the wall times (MedianReporter) and of the UI thread's CPU times.
+class UiReporter : public MedianReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            const auto cpu = run.counters.find("ui_cpu_ms");
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median"
+                && cpu != run.counters.end())
+                m_cpuMs[run.run_name.function_name] = cpu->second.value;
+        }
+        MedianReporter::ReportRuns(runs);
+    }
+
+    std::optional<double> medianUiCpuMs(const std::string &name) const
+    {
+        const auto it = m_cpuMs.find(name);
+        return it == m_cpuMs.end() ? std::nullopt : std::optional(it->second);
+    }
+
+private:
+    std::map<std::string, double> m_cpuMs;
+};
 
 void scrollToEnd(QWidget *page)
 {
@@ -102,7 +158,7 @@ struct Fixture
 {
     std::shared_ptr<const Clock> clock = heavyPracticeClock();
     std::unique_ptr<WorkspaceController> controller;
-    QElapsedTimer announced;
+    Stopwatch announced;
 
     explicit Fixture(const QString &path)
         : controller(std::make_unique<WorkspaceController>(
@@ -133,177 +189,189 @@ struct Fixture
         }
         throw std::runtime_error("the practice has no planned lesson today");
     }
+
+    // A change, timed from the announcement of the new snapshot until the page has painted all of
+    // it.
+    template<typename Change>
+    void timeChange(benchmark::State &state, const PaintCounter &counter, Change change)
+    {
+        const int before = counter.paints;
+        change();
+        untilPainted(counter, before);
+        settle(false);
+        record(state, announced);
+        settle();
+    }
 };
 
-// A change timed from the announcement of the new snapshot to the painted page.
-template<typename Change>
-double timeChange(Fixture &fixture, const PaintCounter &counter, Change change)
+// A new dashboard in its own window, from its construction to its first painted frame, or until
+// it has nothing left to do.
+void openDashboard(Fixture &fixture, benchmark::State &state, bool untilIdle)
 {
-    const int before = counter.paints;
-    change();
-    untilPainted(counter, before);
+    for (auto _ : state) {
+        Stopwatch watch;
+        watch.start();
+        auto page = std::make_unique<DashboardPage>(*fixture.controller, DashboardActions {},
+                                                    fixture.clock);
+        const PaintCounter counter(page.get());
+        page->resize(windowSize);
+        page->show();
+        untilPainted(counter, 0);
+        if (untilIdle)
+            settle(false);
+        record(state, watch);
+        page.reset();
+        settle();
+    }
+}
+
+void repaintDashboard(Fixture &fixture, benchmark::State &state)
+{
+    DashboardPage page(*fixture.controller, {}, fixture.clock);
+    page.resize(windowSize);
+    page.show();
     settle();
-    return msSince(fixture.announced);
+    for (auto _ : state) {
+        Stopwatch watch;
+        watch.start();
+        page.repaint();
+        record(state, watch);
+    }
+}
+
+// The last reminder ticked and unticked in turn, the page scrolled down to it.
+void tickReminder(Fixture &fixture, benchmark::State &state)
+{
+    const auto shell = fixture.shell();
+    const PaintCounter counter(shell.get());
+    scrollToEnd(shell->currentPage());
+    const Reminder last = fixture.controller->workspace()->reminders().back();
+    bool done = last.isDone;
+    for (auto _ : state) {
+        done = !done;
+        fixture.timeChange(state, counter,
+                           [&] { fixture.controller->updateReminderDone(last.id, done); });
+    }
+    fixture.controller->updateReminderDone(last.id, last.isDone);
+}
+
+// One of today's lessons marked done from the page's own button (with its snack bar), and put
+// back outside the timing.
+void markLessonDone(Fixture &fixture, benchmark::State &state)
+{
+    const auto shell = fixture.shell();
+    const PaintCounter counter(shell.get());
+    const QString lesson = fixture.lessonOfToday();
+    for (auto _ : state) {
+        auto *button = shell->currentPage()->findChild<QAbstractButton *>(
+            QStringLiteral("lesson-done-") + lesson);
+        if (!button)
+            throw std::runtime_error("the lesson's tile is not on the dashboard");
+        fixture.timeChange(state, counter, [button] { button->click(); });
+        fixture.controller->updateLessonStatus(lesson, LessonStatus::planned);
+        settle();
+    }
+}
+
+// Back to the dashboard from the finance page: to the first frame, or until nothing is left to do
+// but the cross-fade.
+void switchBack(Fixture &fixture, benchmark::State &state, bool untilIdle)
+{
+    const auto shell = fixture.shell();
+    const PaintCounter counter(shell.get());
+    for (auto _ : state) {
+        shell->selectPage(4);
+        settle();
+        const int before = counter.paints;
+        Stopwatch watch;
+        watch.start();
+        shell->selectPage(0);
+        untilPainted(counter, before);
+        if (untilIdle)
+            settle(false);
+        record(state, watch);
+        settle();
+    }
+}
+
+void repaintWindow(Fixture &fixture, benchmark::State &state)
+{
+    const auto shell = fixture.shell();
+    for (auto _ : state) {
+        Stopwatch watch;
+        watch.start();
+        shell->repaint();
+        record(state, watch);
+    }
 }
 
 void registerBenchmarks(Fixture &fixture)
 {
-    const auto manual = [](benchmark::internal::Benchmark *benchmark, int iterations) {
-        benchmark->UseManualTime()
+    const auto add = [&fixture](const char *name, int iterations, auto run) {
+        benchmark::RegisterBenchmark(
+            name, [&fixture, run](benchmark::State &state) { run(fixture, state); })
+            ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
             ->Iterations(iterations)
             ->Repetitions(repetitions)
             ->ReportAggregatesOnly(true);
     };
-
-    // A new dashboard in its own window, from its construction to its first painted frame, and
-    // to the moment it has nothing left to do.
-    for (const bool idle : {false, true}) {
-        manual(benchmark::RegisterBenchmark(
-                   idle ? "BM_DashboardUntilIdle" : "BM_DashboardFirstPaint",
-                   [&fixture, idle](benchmark::State &state) {
-                       for (auto _ : state) {
-                           QElapsedTimer timer;
-                           timer.start();
-                           auto page = std::make_unique<DashboardPage>(
-                               *fixture.controller, DashboardActions {}, fixture.clock);
-                           const PaintCounter counter(page.get());
-                           page->resize(windowSize);
-                           page->show();
-                           untilPainted(counter, 0);
-                           if (idle)
-                               settle();
-                           state.SetIterationTime(msSince(timer) / 1000);
-                           page.reset();
-                           settle();
-                       }
-                   }),
-               3);
-    }
-
-    manual(benchmark::RegisterBenchmark("BM_DashboardRepaint",
-                                        [&fixture](benchmark::State &state) {
-                                            DashboardPage page(*fixture.controller, {},
-                                                               fixture.clock);
-                                            page.resize(windowSize);
-                                            page.show();
-                                            settle();
-                                            for (auto _ : state) {
-                                                QElapsedTimer timer;
-                                                timer.start();
-                                                page.repaint();
-                                                state.SetIterationTime(msSince(timer) / 1000);
-                                            }
-                                        }),
-           10);
-
-    // In the window: the last reminder ticked and unticked (the page scrolled to it), one of
-    // today's lessons marked done (and put back outside the timing).
-    manual(
-        benchmark::RegisterBenchmark(
-            "BM_TickReminder",
-            [&fixture](benchmark::State &state) {
-                auto shell = fixture.shell();
-                const PaintCounter counter(shell.get());
-                scrollToEnd(shell->currentPage());
-                const Reminder last = fixture.controller->workspace()->reminders().back();
-                bool done = last.isDone;
-                for (auto _ : state) {
-                    done = !done;
-                    state.SetIterationTime(
-                        timeChange(fixture, counter,
-                                   [&] { fixture.controller->updateReminderDone(last.id, done); })
-                        / 1000);
-                }
-                fixture.controller->updateReminderDone(last.id, last.isDone);
-            }),
-        6);
-
-    manual(benchmark::RegisterBenchmark(
-               "BM_MarkLessonDone",
-               [&fixture](benchmark::State &state) {
-                   auto shell = fixture.shell();
-                   const PaintCounter counter(shell.get());
-                   const QString lesson = fixture.lessonOfToday();
-                   for (auto _ : state) {
-                       state.SetIterationTime(timeChange(fixture, counter,
-                                                         [&] {
-                                                             fixture.controller->updateLessonStatus(
-                                                                 lesson, LessonStatus::completed);
-                                                         })
-                                              / 1000);
-                       fixture.controller->updateLessonStatus(lesson, LessonStatus::planned);
-                       settle();
-                   }
-               }),
-           3);
-
-    // Back to the dashboard from the finance page, to the first frame and until idle.
-    for (const bool idle : {false, true}) {
-        manual(benchmark::RegisterBenchmark(idle ? "BM_SwitchBackUntilIdle"
-                                                 : "BM_SwitchBackFirstPaint",
-                                            [&fixture, idle](benchmark::State &state) {
-                                                auto shell = fixture.shell();
-                                                const PaintCounter counter(shell.get());
-                                                for (auto _ : state) {
-                                                    shell->selectPage(4);
-                                                    settle();
-                                                    const int before = counter.paints;
-                                                    QElapsedTimer timer;
-                                                    timer.start();
-                                                    shell->selectPage(0);
-                                                    untilPainted(counter, before);
-                                                    if (idle)
-                                                        settle();
-                                                    state.SetIterationTime(msSince(timer) / 1000);
-                                                }
-                                            }),
-               3);
-    }
-
-    manual(benchmark::RegisterBenchmark("BM_WindowRepaint",
-                                        [&fixture](benchmark::State &state) {
-                                            auto shell = fixture.shell();
-                                            for (auto _ : state) {
-                                                QElapsedTimer timer;
-                                                timer.start();
-                                                shell->repaint();
-                                                state.SetIterationTime(msSince(timer) / 1000);
-                                            }
-                                        }),
-           10);
+    add("BM_DashboardFirstPaint", 3,
+        [](Fixture &f, benchmark::State &s) { openDashboard(f, s, false); });
+    add("BM_DashboardUntilIdle", 3,
+        [](Fixture &f, benchmark::State &s) { openDashboard(f, s, true); });
+    add("BM_DashboardRepaint", 10, repaintDashboard);
+    add("BM_TickReminder", 6, tickReminder);
+    add("BM_MarkLessonDone", 3, markLessonDone);
+    add("BM_SwitchBackFirstPaint", 3,
+        [](Fixture &f, benchmark::State &s) { switchBack(f, s, false); });
+    add("BM_SwitchBackUntilIdle", 3,
+        [](Fixture &f, benchmark::State &s) { switchBack(f, s, true); });
+    add("BM_WindowRepaint", 10, repaintWindow);
 }
 
-void printSummary(const MedianReporter &reporter)
+void printSummary(const UiReporter &reporter)
 {
-    const auto line = [&reporter](const char *what, const char *name, const char *baseline) {
-        const std::optional<double> ms = reporter.medianMs(name);
-        const std::optional<double> base = reporter.medianMs(baseline);
-        if (ms && base)
-            std::printf("%-46s %9.2f ms   ratio to the repaint: %7.1f\n", what, *ms, *ms / *base);
+    std::printf("\nmedians (TZ=%s, offscreen, %dx%d), wall and UI thread CPU; ratios to the "
+                "repaint of the unchanged page\n",
+                std::getenv("TZ"), windowSize.width(), windowSize.height());
+    // A baseline is printed without a ratio.
+    const auto line = [&reporter](const char *what, const std::string &name,
+                                  const std::string &baseline = {}) {
+        const std::optional<double> wall = reporter.medianMs(name);
+        const std::optional<double> cpu = reporter.medianUiCpuMs(name);
+        if (!wall || !cpu)
+            return;
+        std::printf("%-44s %8.2f ms wall %8.2f ms cpu", what, *wall, *cpu);
+        const double baseWall = reporter.medianMs(baseline).value_or(0);
+        const double baseCpu = reporter.medianUiCpuMs(baseline).value_or(0);
+        if (baseWall > 0 && baseCpu > 0)
+            std::printf("   ratio %5.1f wall %5.1f cpu", *wall / baseWall, *cpu / baseCpu);
+        std::printf("\n");
     };
-    std::printf("\nmedians (TZ=%s, offscreen, %dx%d)\n", std::getenv("TZ"), windowSize.width(),
-                windowSize.height());
-    for (const auto &[what, name] :
-         {std::pair {"repaint of the unchanged dashboard", "BM_DashboardRepaint"},
-          std::pair {"repaint of the unchanged window", "BM_WindowRepaint"}}) {
-        if (const std::optional<double> ms = reporter.medianMs(name))
-            std::printf("%-46s %9.2f ms\n", what, *ms);
-    }
+    line("repaint of the unchanged dashboard", "BM_DashboardRepaint");
     line("dashboard built, first frame", "BM_DashboardFirstPaint", "BM_DashboardRepaint");
     line("dashboard built, until idle", "BM_DashboardUntilIdle", "BM_DashboardRepaint");
+    line("repaint of the unchanged window", "BM_WindowRepaint");
     line("reminder ticked, page updated and painted", "BM_TickReminder", "BM_WindowRepaint");
-    line("lesson marked done, page updated and painted", "BM_MarkLessonDone", "BM_WindowRepaint");
+    line("lesson marked done (its button), painted", "BM_MarkLessonDone", "BM_WindowRepaint");
     line("back to the dashboard, first frame", "BM_SwitchBackFirstPaint", "BM_WindowRepaint");
-    line("back to the dashboard, until idle", "BM_SwitchBackUntilIdle", "BM_WindowRepaint");
+    line("back to the dashboard, until idle (no fade)", "BM_SwitchBackUntilIdle",
+         "BM_WindowRepaint");
 }
 
 int run(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    // The repetitions of the benchmarks take turns in a random order, so that a busy moment of
+    // the shared machine falls on the figures and their baselines alike.
+    std::vector<char *> arguments(argv, argv + argc);
+    char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    arguments.insert(arguments.begin() + 1, interleaving);
+    int count = int(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
+    if (benchmark::ReportUnrecognizedArguments(count, arguments.data()))
         return 1;
     Theme::loadFonts();
     Theme::apply(application, ThemeMode::light);
@@ -318,7 +386,7 @@ int run(int argc, char **argv)
 
     Fixture fixture(path);
     registerBenchmarks(fixture);
-    MedianReporter reporter;
+    UiReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printSummary(reporter);
     return 0;

@@ -54,12 +54,12 @@ QList<NavigationDestination> destinations(int count)
 
 // A page whose screens are not in this version yet: its frame and title, and nothing that
 // pretends to work.
-QWidget *pendingPage(int index)
+QWidget *pendingPage(int index, QWidget *parent)
 {
     auto *note = new QLabel(QStringLiteral("Этот раздел появится в одной из следующих версий."));
     note->setProperty("role", QStringLiteral("muted"));
     return new PageFrame(QString::fromUtf8(pages[index].label),
-                         QString::fromUtf8(pages[index].subtitle), {}, note);
+                         QString::fromUtf8(pages[index].subtitle), {}, note, parent);
 }
 
 } // namespace
@@ -127,16 +127,18 @@ KalinorShell::KalinorShell(WorkspaceController &controller,
 
 QWidget *KalinorShell::buildPage(int index)
 {
+    // Built inside the page area: a page moved into it afterwards would have the style of every
+    // one of its widgets taken off and put on again.
     QWidget *page = nullptr;
     if (index == 0) {
         page = new DashboardPage(m_controller, {[this] {
                                      selectPage(3);
                                  }},
-                                 m_clock);
+                                 m_clock, m_pageArea);
     } else if (index == 2) {
-        page = new ServicesPage(m_controller);
+        page = new ServicesPage(m_controller, m_pageArea);
     } else {
-        page = pendingPage(index);
+        page = pendingPage(index, m_pageArea);
     }
     page->setObjectName(page->objectName().isEmpty() ? QStringLiteral("page-%1").arg(index)
                                                      : page->objectName());

@@ -8,11 +8,13 @@
 #include "store/workspace_controller.h"
 #include "today_lessons.h"
 #include "ui/kit/buttons.h"
+#include "ui/kit/info_card.h"
 #include "ui/kit/page_frame.h"
 #include "ui/kit/snack_bar.h"
 #include "ui/schedule/lesson_editor_dialog.h"
 #include "ui/students/student_dialogs.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,6 +31,9 @@ namespace kalinor {
 namespace {
 
 constexpr int snackMs = 4000;
+constexpr int tileSpacing = InfoCard::spacingFor(10);
+// From a tile's column up to the page's scroll area.
+constexpr int layoutLevels = 6;
 
 // Runs one controller operation from a click: the snack `done` after it, or the error's message.
 template<typename Operation>
@@ -69,14 +74,24 @@ QWidget *sectionHeader(const QString &title, QPushButton *action)
     return row;
 }
 
-QWidget *section(QWidget *header, QWidget *content, int spacing)
+QVBoxLayout *column(QWidget *parent, int spacing)
+{
+    auto *layout = new QVBoxLayout(parent);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+// A section's header over its content. Like every column of the page it ends in a stretch: while
+// a change settles, a column may be laid out once more in its old, larger size, and the room left
+// over must not go into its widgets (a header growing for a frame).
+QWidget *section(QWidget *header, QWidget *content)
 {
     auto *widget = new QWidget;
-    auto *column = new QVBoxLayout(widget);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(spacing);
-    column->addWidget(header);
-    column->addWidget(content);
+    QVBoxLayout *layout = column(widget, tileSpacing);
+    layout->addWidget(header);
+    layout->addWidget(content);
+    layout->addStretch(1);
     return widget;
 }
 
@@ -157,15 +172,13 @@ DashboardPage::DashboardPage(WorkspaceController &controller, DashboardActions a
     connect(m_addReminder, &QPushButton::clicked, this, addReminder);
 
     auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(20);
-    column->addWidget(m_summary);
-    const int tileSpacing = 2; // the cards' lift room makes it 10 between them
-    column->addWidget(section(sectionHeader(QStringLiteral("Ближайшие занятия"), m_openSchedule),
-                              m_lessons, tileSpacing));
-    column->addWidget(section(sectionHeader(QStringLiteral("Напоминания"), m_addReminder),
-                              m_reminders, tileSpacing));
+    QVBoxLayout *sections = column(body, 20);
+    sections->addWidget(m_summary);
+    sections->addWidget(
+        section(sectionHeader(QStringLiteral("Ближайшие занятия"), m_openSchedule), m_lessons));
+    sections->addWidget(
+        section(sectionHeader(QStringLiteral("Напоминания"), m_addReminder), m_reminders));
+    sections->addStretch(1);
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->addWidget(
@@ -217,9 +230,16 @@ void DashboardPage::refresh()
     const DashboardFigures figures = computeDashboardFigures(*workspace, m_shownDay);
     m_summary->showFigures(figures);
     const bool lessonsChanged = m_lessons->showLessons(figures.plannedToday, *workspace);
-    m_reminders->showReminders(workspace);
+    const bool remindersResized = m_reminders->showReminders(workspace->reminders());
     if (lessonsChanged)
         chainTabOrder();
+    // Tiles that came or went move what is below them. The page is laid out now, level by level
+    // up to its scroll area (each level asks the next one only as it is laid out itself), so that
+    // the next frame shows it in its final place, painted once.
+    if (lessonsChanged || remindersResized) {
+        for (int level = 0; level < layoutLevels; ++level)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
 }
 
 void DashboardPage::setReminderDone(const QString &reminderId, bool done)
@@ -228,7 +248,8 @@ void DashboardPage::setReminderDone(const QString &reminderId, bool done)
         m_controller.updateReminderDone(reminderId, done);
     } catch (const Error &error) {
         SnackBar::show(this, error.message(), snackMs);
-        m_reminders->showReminders(m_controller.workspace()); // the stored state again
+        // The check box shows the stored state again.
+        m_reminders->showReminders(m_controller.workspace()->reminders());
     }
 }
 

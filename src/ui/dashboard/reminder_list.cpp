@@ -47,14 +47,16 @@ ReminderList::ReminderList(ReminderActions actions, QWidget *before, QWidget *pa
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
     m_layout->addWidget(m_column);
+    m_layout->addStretch(1); // room left over while a change settles goes below the list
     m_column->setTabPredecessor(before);
     m_column->setFocusFallback(before);
 }
 
-void ReminderList::showReminders(std::shared_ptr<const TutorWorkspace> workspace)
+bool ReminderList::showReminders(const QList<Reminder> &reminders)
 {
-    m_workspace = std::move(workspace);
-    const QList<Reminder> &reminders = m_workspace->reminders();
+    const bool emptyCardComesOrGoes = (m_empty != nullptr) != reminders.isEmpty();
+    const bool resized = reminders.size() != m_reminders.size() || emptyCardComesOrGoes;
+    m_reminders = reminders;
     QStringList keys;
     keys.reserve(reminders.size());
     for (const Reminder &reminder : reminders)
@@ -67,11 +69,11 @@ void ReminderList::showReminders(std::shared_ptr<const TutorWorkspace> workspace
         connect(add, &QPushButton::clicked, this, [this] { m_actions.add(); });
         m_empty = emptyRemindersCard(add);
         m_addFirst = add;
-        m_layout->addWidget(m_empty);
+        m_layout->insertWidget(1, m_empty);
         if (m_before)
             QWidget::setTabOrder(m_before, add);
     } else if (!reminders.isEmpty() && m_empty) {
-        // The card may hold the click that led here: it leaves at once and goes later.
+        // The card may hold the click that led here: it leaves the page at once and goes later.
         if (m_empty->isAncestorOf(QApplication::focusWidget()) && m_before)
             m_before->setFocus(Qt::OtherFocusReason);
         m_layout->removeWidget(m_empty);
@@ -81,6 +83,7 @@ void ReminderList::showReminders(std::shared_ptr<const TutorWorkspace> workspace
         m_empty = nullptr;
         m_addFirst = nullptr;
     }
+    return resized;
 }
 
 void ReminderList::setTabPredecessor(QWidget *before)
@@ -102,7 +105,7 @@ QWidget *ReminderList::createRow()
 
 void ReminderList::bindRow(QWidget *row, qsizetype index)
 {
-    static_cast<ReminderTile *>(row)->setReminder(m_workspace->reminders()[index]);
+    static_cast<ReminderTile *>(row)->setReminder(m_reminders[index]);
 }
 
 void ReminderList::unbindRow(QWidget *row)

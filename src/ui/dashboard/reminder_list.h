@@ -1,13 +1,12 @@
 #pragma once
 
-#include "domain/tutor_workspace.h"
+#include "domain/tutor_models.h"
 #include "ui/kit/lazy_column.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
-#include <memory>
 
 class QVBoxLayout;
 
@@ -34,7 +33,9 @@ public:
     // the focus when the last tile goes while it has it.
     ReminderList(ReminderActions actions, QWidget *before, QWidget *parent = nullptr);
 
-    void showReminders(std::shared_ptr<const TutorWorkspace> workspace);
+    // The reminders in the order shown (the snapshot's). Returns whether the list's height
+    // changed.
+    bool showReminders(const QList<Reminder> &reminders);
     // Puts the list's controls after `before` in the keyboard's order again.
     void setTabPredecessor(QWidget *before);
     LazyColumn *column() const { return m_column; }
@@ -45,7 +46,7 @@ private:
     void unbindRow(QWidget *row) override;
 
     ReminderActions m_actions;
-    std::shared_ptr<const TutorWorkspace> m_workspace;
+    QList<Reminder> m_reminders; // shares the snapshot's list: no reminder is copied
     QVBoxLayout *m_layout;
     LazyColumn *m_column;
     QPointer<QWidget> m_before;

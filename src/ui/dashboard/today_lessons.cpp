@@ -55,6 +55,7 @@ QWidget *lessonTile(const QString &id, const LessonLook &look, const LessonTileA
 {
     auto *card = new InfoCard(14);
     card->setObjectName(QStringLiteral("lesson-tile-") + id);
+    card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
@@ -62,14 +63,14 @@ QWidget *lessonTile(const QString &id, const LessonLook &look, const LessonTileA
 
     auto *text = new QVBoxLayout;
     text->setSpacing(2);
-    // A long name shortens itself: the time, the price and the actions always stay in view.
+    // A long name or topic shortens itself: the time, the price and the actions always stay in
+    // view, and every tile is as high as the others.
     auto *name = new ElidedLabel(look.name, card);
     name->setProperty("role", QStringLiteral("strong"));
     text->addWidget(name);
     if (!look.details.isEmpty()) {
-        auto *details = new QLabel(look.details, card);
+        auto *details = new ElidedLabel(look.details, card);
         details->setProperty("role", QStringLiteral("caption"));
-        details->setWordWrap(true);
         text->addWidget(details);
     }
     row->addLayout(text, 1);
@@ -179,33 +180,34 @@ bool TodayLessons::showLessons(const QList<Lesson> &lessons, const TutorWorkspac
         order.append(tile.widget);
     }
     const bool changed = order != m_order;
-    if (changed) {
-        if (focusedTile >= 0 && !order.isEmpty() && !order.contains(m_order[focusedTile])) {
-            const QList<QWidget *> buttons =
-                buttonsOf(order[std::min(focusedTile, order.size() - 1)]);
-            if (!buttons.isEmpty())
-                buttons[std::clamp<qsizetype>(focusedButton, 0, buttons.size() - 1)]->setFocus(
-                    Qt::OtherFocusReason);
-        }
-        for (const Tile &gone : std::as_const(m_tiles))
-            discard(gone.widget);
-        while (m_layout->count() > 0)
-            delete m_layout->takeAt(0);
-        for (QWidget *tile : std::as_const(order))
-            m_layout->addWidget(tile);
+    if (changed && focusedTile >= 0 && !order.isEmpty() && !order.contains(m_order[focusedTile])) {
+        const QList<QWidget *> buttons = buttonsOf(order[std::min(focusedTile, order.size() - 1)]);
+        if (!buttons.isEmpty())
+            buttons[std::clamp<qsizetype>(focusedButton, 0, buttons.size() - 1)]->setFocus(
+                Qt::OtherFocusReason);
     }
+    for (const Tile &gone : std::as_const(m_tiles))
+        discard(gone.widget);
     m_tiles = std::move(kept);
     m_order = std::move(order);
 
     if (m_order.isEmpty() && !m_empty) {
         m_empty = emptyLessonsCard();
-        m_layout->addWidget(m_empty);
     } else if (!m_order.isEmpty() && m_empty) {
         discard(m_empty);
         m_empty = nullptr;
     }
-    if (m_empty && m_layout->indexOf(m_empty) < 0)
-        m_layout->addWidget(m_empty);
+    if (changed || m_layout->isEmpty()) {
+        // The tiles in their order, the empty card, and a stretch that takes the room left over
+        // while a change settles.
+        while (m_layout->count() > 0)
+            delete m_layout->takeAt(0);
+        for (QWidget *tile : std::as_const(m_order))
+            m_layout->addWidget(tile);
+        if (m_empty)
+            m_layout->addWidget(m_empty);
+        m_layout->addStretch(1);
+    }
     return changed;
 }
 

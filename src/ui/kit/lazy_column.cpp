@@ -36,6 +36,7 @@ LazyColumn::LazyColumn(LazyColumnSource &source, int spacing, QWidget *parent)
 
 void LazyColumn::setKeys(const QStringList &keys)
 {
+    const bool resized = keys.size() != m_keys.size();
     m_keys = keys;
     m_indexOf.clear();
     m_indexOf.reserve(keys.size());
@@ -48,7 +49,8 @@ void LazyColumn::setKeys(const QStringList &keys)
         row->ensurePolished();
         m_rowHeight = std::max(1, row->sizeHint().height());
     }
-    updateGeometry();
+    if (resized)
+        updateGeometry();
     relayout(true);
 }
 
@@ -134,13 +136,15 @@ LazyColumn::Range LazyColumn::wantedRange() const
     const qsizetype count = m_keys.size();
     if (count == 0 || m_rowHeight == 0)
         return {};
+    // Before it shows, the column has no place yet: rows built for a guessed place would be
+    // thrown away at once.
+    if (!isVisible())
+        return {};
     const int total = sizeHint().height();
     QRect view(0, 0, width(), total); // without a scroll area every row is in view
     if (m_area) {
         const QWidget *viewport = m_area->viewport();
         view = QRect(mapFrom(viewport, QPoint(0, 0)), viewport->size());
-    } else if (!isVisible()) {
-        return {}; // not placed yet: nothing is built until it is
     }
     const int margin = overscanRows * pitch();
     const int top = view.top() - margin;

@@ -25,7 +25,8 @@ public:
 };
 
 // A column of equally high rows of which only those in the view of the enclosing scroll area,
-// and two more beyond each of its edges (so that Tab can move on), exist as widgets. Rows are
+// and two more beyond each of its edges (so that Tab can move on), exist as widgets, from the
+// moment the column shows. Rows are
 // built as they scroll in; those that scroll out are hidden and reused for the next ones, so a
 // list of thousands costs what one screen of it costs. Items are known by their keys: after
 // setKeys() a row whose item is still there keeps its widget, moved to the item's new place, and
