@@ -755,6 +755,21 @@ TEST_F(DashboardTest, TickingAReminderStoresItsDoneFlag)
     }
 }
 
+// A tick the store refuses: the message in the snack bar, and the box shows the stored state again.
+TEST_F(DashboardTest, ARefusedTickShowsTheErrorAndTheStoredState)
+{
+    const QString reminder = addReminder("Позвонить", "завтра");
+    openPage();
+    failWrites("UPDATE ON reminders");
+    click(QStringLiteral("reminder-done-") + reminder);
+    EXPECT_TRUE(snack().contains(utf8("запись отклонена"))) << qPrintable(snack());
+    EXPECT_FALSE(controller->workspace()->reminders().front().isDone);
+    const auto *check = find<QAbstractButton>(QStringLiteral("reminder-done-") + reminder);
+    ASSERT_NE(check, nullptr);
+    EXPECT_FALSE(check->isChecked());
+    EXPECT_FALSE(find<QLabel>(QStringLiteral("reminder-title-") + reminder)->font().strikeOut());
+}
+
 TEST_F(DashboardTest, ArchivingRemindersLeavesTheEmptyCard)
 {
     const QString first = addReminder("Позвонить", "завтра");
