@@ -35,6 +35,7 @@ public:
         if (tint == m_tint)
             return;
         m_tint = tint;
+        m_picture = materialPixmap(m_icon, m_tint, iconSize); // drawn once, not at every paint
         setProperty("tint", tint);
         update();
     }
@@ -47,14 +48,15 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(withAlpha(m_tint, 0.12));
         painter.drawRoundedRect(rect(), 12, 12);
-        const int size = 24;
-        painter.drawPixmap((width() - size) / 2, (height() - size) / 2,
-                           materialPixmap(m_icon, m_tint, size));
+        painter.drawPixmap((width() - iconSize) / 2, (height() - iconSize) / 2, m_picture);
     }
 
 private:
+    static constexpr int iconSize = 24;
+
     QString m_icon;
     QColor m_tint;
+    QPixmap m_picture;
 };
 
 namespace {
