@@ -25,10 +25,10 @@ void streamAll(SQLite::Database &db, const std::string &query, const char *table
 }
 
 template<typename Record, typename FromRow>
-void streamAll(SQLite::Database &db, const char *table, const char *columns, const char *tail,
-               FromRow fromRow, const WorkspaceRows::Visitor<Record> &visit)
+void streamAll(SQLite::Database &db, const ListQuery &query, FromRow fromRow,
+               const WorkspaceRows::Visitor<Record> &visit)
 {
-    streamAll(db, selectFrom(table, columns, tail), table, fromRow, visit);
+    streamAll(db, selectFrom(query.table, query.columns, query.tail), query.table, fromRow, visit);
 }
 
 // A long list as loadWorkspace reads it (its rowid comes last and is not read).
@@ -37,59 +37,6 @@ void streamLong(SQLite::Database &db, const LongListReading<Record> &reading,
                 const WorkspaceRows::Visitor<Record> &visit)
 {
     streamAll(db, reading.selectAll(), reading.table, reading.fromRow, visit);
-}
-
-// What loadWorkspace reads besides the lists, read the same way: each student's balance (paid
-// minus charged, from the lessons and payments that are not archived) and the tax settings
-// (defaults for missing or unreadable values).
-QHash<QString, qint64> storedStudentBalances(SQLite::Database &db)
-{
-    return sql::guarded([&] {
-        QHash<QString, qint64> balances;
-        SQLite::Statement charged(db,
-                                  "SELECT student_id, COALESCE(SUM(price), 0) FROM lessons WHERE "
-                                  "status = 'completed' AND is_deleted = 0 GROUP BY student_id;");
-        while (charged.executeStep())
-            balances.insert(sql::text(charged.getColumn(0)), -charged.getColumn(1).getInt64());
-        SQLite::Statement paid(db,
-                               "SELECT student_id, COALESCE(SUM(amount), 0) FROM payments "
-                               "WHERE status = 'paid' AND is_deleted = 0 GROUP BY student_id;");
-        while (paid.executeStep())
-            balances[sql::text(paid.getColumn(0))] += paid.getColumn(1).getInt64();
-        return balances;
-    });
-}
-
-TaxSettings storedTaxSettings(SQLite::Database &db)
-{
-    QHash<QString, QString> settings;
-    sql::guarded([&] {
-        SQLite::Statement query(db, "SELECT key, value FROM app_settings;");
-        while (query.executeStep())
-            settings.insert(sql::text(query.getColumn(0)), sql::text(query.getColumn(1)));
-    });
-    const auto setting = [&](const char *key) -> std::optional<QString> {
-        const auto it = settings.constFind(QLatin1StringView(key));
-        return it == settings.constEnd() ? std::nullopt : std::optional(*it);
-    };
-    const auto decimal = [&](const char *key) -> std::optional<qint64> {
-        const auto text = setting(key);
-        bool ok = false;
-        const qint64 value = text ? text->trimmed().toLongLong(&ok, 10) : 0;
-        return ok ? std::optional(value) : std::nullopt;
-    };
-
-    const TaxSettings defaults;
-    TaxSettings tax;
-    const auto regimeName = setting("tax_regime");
-    tax.regime = (regimeName ? fromStoredName<TaxRegime>(*regimeName) : std::nullopt)
-                     .value_or(defaults.regime);
-    tax.annualIncomeLimit = decimal("tax_annual_income_limit").value_or(defaults.annualIncomeLimit);
-    tax.individualRateBasisPoints =
-        decimal("tax_individual_rate_bp").value_or(defaults.individualRateBasisPoints);
-    tax.legalEntityRateBasisPoints =
-        decimal("tax_legal_entity_rate_bp").value_or(defaults.legalEntityRateBasisPoints);
-    return tax;
 }
 
 } // namespace
@@ -109,15 +56,14 @@ StoredTables::~StoredTables() = default;
 
 TaxSettings StoredTables::taxSettings()
 {
-    return storedTaxSettings(m_db);
+    return sql::guarded([&] { return loadTaxSettings(m_db); });
 }
 
 void StoredTables::students(const Visitor<Student> &visit)
 {
-    const QHash<QString, qint64> balances = storedStudentBalances(m_db);
+    const QHash<QString, qint64> balances = sql::guarded([&] { return loadStudentBalances(m_db); });
     streamAll<Student>(
-        m_db, "students", studentColumns, "ORDER BY name COLLATE NOCASE",
-        [&](RowCursor &row) { return studentFromRow(row, balances); }, visit);
+        m_db, studentQuery, [&](RowCursor &row) { return studentFromRow(row, balances); }, visit);
 }
 
 void StoredTables::lessons(const Visitor<Lesson> &visit)
@@ -147,40 +93,32 @@ void StoredTables::lessonPackages(const Visitor<LessonPackage> &visit)
 
 void StoredTables::reminders(const Visitor<Reminder> &visit)
 {
-    streamAll<Reminder>(m_db, "reminders", reminderColumns,
-                        "WHERE is_deleted = 0 ORDER BY is_done ASC, created_at DESC",
-                        reminderFromRow, visit);
+    streamAll<Reminder>(m_db, reminderQuery, reminderFromRow, visit);
 }
 
 void StoredTables::messageTemplates(const Visitor<MessageTemplate> &visit)
 {
-    streamAll<MessageTemplate>(m_db, "message_templates", messageTemplateColumns, "ORDER BY name",
-                               messageTemplateFromRow, visit);
+    streamAll<MessageTemplate>(m_db, messageTemplateQuery, messageTemplateFromRow, visit);
 }
 
 void StoredTables::services(const Visitor<TeachingService> &visit)
 {
-    streamAll<TeachingService>(m_db, "services", teachingServiceColumns,
-                               "ORDER BY name COLLATE NOCASE", teachingServiceFromRow, visit);
+    streamAll<TeachingService>(m_db, serviceQuery, teachingServiceFromRow, visit);
 }
 
 void StoredTables::studentServices(const Visitor<StudentService> &visit)
 {
-    streamAll<StudentService>(m_db, "student_services", studentServiceColumns,
-                              "ORDER BY student_id, service_id", studentServiceFromRow, visit);
+    streamAll<StudentService>(m_db, studentServiceQuery, studentServiceFromRow, visit);
 }
 
 void StoredTables::lessonSeries(const Visitor<LessonSeries> &visit)
 {
-    streamAll<LessonSeries>(m_db, "lesson_series", lessonSeriesColumns, "ORDER BY starts_on, id",
-                            lessonSeriesFromRow, visit);
+    streamAll<LessonSeries>(m_db, lessonSeriesQuery, lessonSeriesFromRow, visit);
 }
 
 void StoredTables::lessonSeriesSlots(const Visitor<LessonSeriesSlot> &visit)
 {
-    streamAll<LessonSeriesSlot>(m_db, "lesson_series_slots", lessonSeriesSlotColumns,
-                                "ORDER BY series_id, weekday, minute_of_day",
-                                lessonSeriesSlotFromRow, visit);
+    streamAll<LessonSeriesSlot>(m_db, lessonSeriesSlotQuery, lessonSeriesSlotFromRow, visit);
 }
 
 } // namespace kalinor

@@ -19,13 +19,12 @@ namespace {
 
 // Selects `columns` of `table` with the `tail` (filter and order) and maps every row.
 template<typename T, typename FromRow>
-QList<T> readAll(SQLite::Database &db, const char *table, const char *columns, const char *tail,
-                 FromRow fromRow, SharedTexts *shared = nullptr)
+QList<T> readAll(SQLite::Database &db, const ListQuery &query, FromRow fromRow)
 {
-    SQLite::Statement statement(db, selectFrom(table, columns, tail));
+    SQLite::Statement statement(db, selectFrom(query.table, query.columns, query.tail));
     QList<T> rows;
     while (statement.executeStep()) {
-        RowCursor row(statement, table, shared);
+        RowCursor row(statement, query.table);
         rows.append(fromRow(row));
     }
     return rows;
@@ -50,22 +49,6 @@ QList<T> readLong(SQLite::Database &db, const LongListReading<T> &reading, Loade
     return rows;
 }
 
-QHash<QString, qint64> loadStudentBalances(SQLite::Database &db)
-{
-    QHash<QString, qint64> balances;
-    SQLite::Statement charged(db,
-                              "SELECT student_id, COALESCE(SUM(price), 0) FROM lessons "
-                              "WHERE status = 'completed' AND is_deleted = 0 GROUP BY student_id;");
-    while (charged.executeStep())
-        balances.insert(sql::text(charged.getColumn(0)), -charged.getColumn(1).getInt64());
-    SQLite::Statement paid(db,
-                           "SELECT student_id, COALESCE(SUM(amount), 0) FROM payments "
-                           "WHERE status = 'paid' AND is_deleted = 0 GROUP BY student_id;");
-    while (paid.executeStep())
-        balances[sql::text(paid.getColumn(0))] += paid.getColumn(1).getInt64();
-    return balances;
-}
-
 std::optional<qint64> decimalInteger(const std::optional<QString> &text)
 {
     if (!text)
@@ -75,34 +58,9 @@ std::optional<qint64> decimalInteger(const std::optional<QString> &text)
     return ok ? std::optional(value) : std::nullopt;
 }
 
-TaxSettings loadTaxSettings(SQLite::Database &db)
-{
-    QHash<QString, QString> settings;
-    SQLite::Statement query(db, "SELECT key, value FROM app_settings;");
-    while (query.executeStep())
-        settings.insert(sql::text(query.getColumn(0)), sql::text(query.getColumn(1)));
-    const auto setting = [&](const char *key) -> std::optional<QString> {
-        const auto it = settings.constFind(QLatin1StringView(key));
-        return it == settings.constEnd() ? std::nullopt : std::optional(*it);
-    };
-
-    const TaxSettings defaults;
-    TaxSettings tax;
-    const auto regimeName = setting("tax_regime");
-    tax.regime = (regimeName ? fromStoredName<TaxRegime>(*regimeName) : std::nullopt)
-                     .value_or(defaults.regime);
-    tax.annualIncomeLimit =
-        decimalInteger(setting("tax_annual_income_limit")).value_or(defaults.annualIncomeLimit);
-    tax.individualRateBasisPoints = decimalInteger(setting("tax_individual_rate_bp"))
-                                        .value_or(defaults.individualRateBasisPoints);
-    tax.legalEntityRateBasisPoints = decimalInteger(setting("tax_legal_entity_rate_bp"))
-                                         .value_or(defaults.legalEntityRateBasisPoints);
-    return tax;
-}
-
 QList<Student> readStudents(SQLite::Database &connection, const QHash<QString, qint64> &balances)
 {
-    return readAll<Student>(connection, "students", studentColumns, "ORDER BY name COLLATE NOCASE",
+    return readAll<Student>(connection, studentQuery,
                             [&](RowCursor &row) { return studentFromRow(row, balances); });
 }
 
@@ -111,29 +69,21 @@ template<typename Wanted>
 void readShortLists(SQLite::Database &connection, TutorWorkspace::Data &data, Wanted wanted)
 {
     if (wanted(TrackedTable::reminders))
-        data.reminders = readAll<Reminder>(connection, "reminders", reminderColumns,
-                                           "WHERE is_deleted = 0 "
-                                           "ORDER BY is_done ASC, created_at DESC",
-                                           reminderFromRow);
+        data.reminders = readAll<Reminder>(connection, reminderQuery, reminderFromRow);
     if (wanted(TrackedTable::messageTemplates))
         data.messageTemplates =
-            readAll<MessageTemplate>(connection, "message_templates", messageTemplateColumns,
-                                     "ORDER BY name", messageTemplateFromRow);
+            readAll<MessageTemplate>(connection, messageTemplateQuery, messageTemplateFromRow);
     if (wanted(TrackedTable::services))
-        data.services =
-            readAll<TeachingService>(connection, "services", teachingServiceColumns,
-                                     "ORDER BY name COLLATE NOCASE", teachingServiceFromRow);
+        data.services = readAll<TeachingService>(connection, serviceQuery, teachingServiceFromRow);
     if (wanted(TrackedTable::studentServices))
         data.studentServices =
-            readAll<StudentService>(connection, "student_services", studentServiceColumns,
-                                    "ORDER BY student_id, service_id", studentServiceFromRow);
+            readAll<StudentService>(connection, studentServiceQuery, studentServiceFromRow);
     if (wanted(TrackedTable::lessonSeries))
-        data.lessonSeries = readAll<LessonSeries>(connection, "lesson_series", lessonSeriesColumns,
-                                                  "ORDER BY starts_on, id", lessonSeriesFromRow);
+        data.lessonSeries =
+            readAll<LessonSeries>(connection, lessonSeriesQuery, lessonSeriesFromRow);
     if (wanted(TrackedTable::lessonSeriesSlots))
-        data.lessonSeriesSlots = readAll<LessonSeriesSlot>(
-            connection, "lesson_series_slots", lessonSeriesSlotColumns,
-            "ORDER BY series_id, weekday, minute_of_day", lessonSeriesSlotFromRow);
+        data.lessonSeriesSlots =
+            readAll<LessonSeriesSlot>(connection, lessonSeriesSlotQuery, lessonSeriesSlotFromRow);
 }
 
 void rememberLongLists(WorkspaceTracking &tracking, const TutorWorkspace &workspace)
@@ -262,6 +212,47 @@ qint64 studentBalance(SQLite::Database &db, const QString &studentId)
 }
 
 } // namespace
+
+QHash<QString, qint64> loadStudentBalances(SQLite::Database &db)
+{
+    QHash<QString, qint64> balances;
+    SQLite::Statement charged(db,
+                              "SELECT student_id, COALESCE(SUM(price), 0) FROM lessons "
+                              "WHERE status = 'completed' AND is_deleted = 0 GROUP BY student_id;");
+    while (charged.executeStep())
+        balances.insert(sql::text(charged.getColumn(0)), -charged.getColumn(1).getInt64());
+    SQLite::Statement paid(db,
+                           "SELECT student_id, COALESCE(SUM(amount), 0) FROM payments "
+                           "WHERE status = 'paid' AND is_deleted = 0 GROUP BY student_id;");
+    while (paid.executeStep())
+        balances[sql::text(paid.getColumn(0))] += paid.getColumn(1).getInt64();
+    return balances;
+}
+
+TaxSettings loadTaxSettings(SQLite::Database &db)
+{
+    QHash<QString, QString> settings;
+    SQLite::Statement query(db, "SELECT key, value FROM app_settings;");
+    while (query.executeStep())
+        settings.insert(sql::text(query.getColumn(0)), sql::text(query.getColumn(1)));
+    const auto setting = [&](const char *key) -> std::optional<QString> {
+        const auto it = settings.constFind(QLatin1StringView(key));
+        return it == settings.constEnd() ? std::nullopt : std::optional(*it);
+    };
+
+    const TaxSettings defaults;
+    TaxSettings tax;
+    const auto regimeName = setting("tax_regime");
+    tax.regime = (regimeName ? fromStoredName<TaxRegime>(*regimeName) : std::nullopt)
+                     .value_or(defaults.regime);
+    tax.annualIncomeLimit =
+        decimalInteger(setting("tax_annual_income_limit")).value_or(defaults.annualIncomeLimit);
+    tax.individualRateBasisPoints = decimalInteger(setting("tax_individual_rate_bp"))
+                                        .value_or(defaults.individualRateBasisPoints);
+    tax.legalEntityRateBasisPoints = decimalInteger(setting("tax_legal_entity_rate_bp"))
+                                         .value_or(defaults.legalEntityRateBasisPoints);
+    return tax;
+}
 
 TutorWorkspace LocalTutorDatabase::loadWorkspace()
 {

@@ -108,6 +108,17 @@ const LongListReading<LessonPackage> lessonPackageReading {
     &TutorWorkspace::Data::lessonPackages};
 // clang-format on
 
+const ListQuery studentQuery {"students", studentColumns, "ORDER BY name COLLATE NOCASE"};
+const ListQuery reminderQuery {"reminders", reminderColumns,
+                               "WHERE is_deleted = 0 ORDER BY is_done ASC, created_at DESC"};
+const ListQuery messageTemplateQuery {"message_templates", messageTemplateColumns, "ORDER BY name"};
+const ListQuery serviceQuery {"services", teachingServiceColumns, "ORDER BY name COLLATE NOCASE"};
+const ListQuery studentServiceQuery {"student_services", studentServiceColumns,
+                                     "ORDER BY student_id, service_id"};
+const ListQuery lessonSeriesQuery {"lesson_series", lessonSeriesColumns, "ORDER BY starts_on, id"};
+const ListQuery lessonSeriesSlotQuery {"lesson_series_slots", lessonSeriesSlotColumns,
+                                       "ORDER BY series_id, weekday, minute_of_day"};
+
 template struct LongListReading<Lesson>;
 template struct LongListReading<Homework>;
 template struct LongListReading<Payment>;

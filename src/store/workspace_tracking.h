@@ -6,6 +6,7 @@
 #include "domain/tutor_workspace.h"
 #include "row_mapping.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 
@@ -32,6 +33,28 @@ struct OrderKey
     int form = 0;
 };
 OrderKey orderKey(std::string_view text);
+
+// How a short list is read whole: its table, its columns and the filter and order after them.
+struct ListQuery
+{
+    const char *table;
+    const char *columns;
+    const char *tail;
+};
+
+extern const ListQuery studentQuery;
+extern const ListQuery reminderQuery;
+extern const ListQuery messageTemplateQuery;
+extern const ListQuery serviceQuery;
+extern const ListQuery studentServiceQuery;
+extern const ListQuery lessonSeriesQuery;
+extern const ListQuery lessonSeriesSlotQuery;
+
+// Each student's balance: paid minus charged, from the payments and lessons that are not
+// archived, grouped by student (students without either are not in the map).
+QHash<QString, qint64> loadStudentBalances(SQLite::Database &db);
+// The tax settings kept as settings rows; defaults for missing or unreadable values.
+TaxSettings loadTaxSettings(SQLite::Database &db);
 
 // The tables whose changes the store follows.
 enum class TrackedTable {
