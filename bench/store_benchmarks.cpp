@@ -175,6 +175,36 @@ void registerWritingBenchmarks(LocalTutorDatabase &copy)
         ->ReportAggregatesOnly(true);
 }
 
+// The same change as the controller makes it: the snapshot brought up to date from the rows
+// the change wrote; with `timeTheChange` false only the snapshot is timed. The lesson is put
+// back to planned between iterations, outside the timing.
+void registerCompleteLessonAndRefresh(LocalTutorDatabase &store, const char *name,
+                                      bool timeTheChange)
+{
+    benchmark::RegisterBenchmark(name,
+                                 [&store, timeTheChange](benchmark::State &state) {
+                                     TutorWorkspace snapshot = store.loadWorkspace();
+                                     const QString lessonId = lessonToComplete(snapshot);
+                                     for (auto _ : state) {
+                                         if (!timeTheChange)
+                                             state.PauseTiming();
+                                         store.updateLessonStatus(lessonId,
+                                                                  LessonStatus::completed);
+                                         if (!timeTheChange)
+                                             state.ResumeTiming();
+                                         snapshot = store.refreshWorkspace(snapshot);
+                                         benchmark::DoNotOptimize(snapshot);
+                                         state.PauseTiming();
+                                         store.updateLessonStatus(lessonId, LessonStatus::planned);
+                                         snapshot = store.refreshWorkspace(snapshot);
+                                         state.ResumeTiming();
+                                     }
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(repetitions)
+        ->ReportAggregatesOnly(true);
+}
+
 void registerBenchmarks(LocalTutorDatabase &store, const std::string &path)
 {
     benchmark::RegisterBenchmark("BM_LoadWorkspace",
@@ -221,48 +251,8 @@ void registerBenchmarks(LocalTutorDatabase &store, const std::string &path)
         ->Repetitions(repetitions)
         ->ReportAggregatesOnly(true);
 
-    // The same change as the controller makes it: the snapshot brought up to date from the rows
-    // the change wrote.
-    benchmark::RegisterBenchmark("BM_CompleteLessonAndRefresh",
-                                 [&store](benchmark::State &state) {
-                                     TutorWorkspace snapshot = store.loadWorkspace();
-                                     const QString lessonId = lessonToComplete(snapshot);
-                                     for (auto _ : state) {
-                                         store.updateLessonStatus(lessonId,
-                                                                  LessonStatus::completed);
-                                         snapshot = store.refreshWorkspace(snapshot);
-                                         benchmark::DoNotOptimize(snapshot);
-                                         state.PauseTiming();
-                                         store.updateLessonStatus(lessonId, LessonStatus::planned);
-                                         snapshot = store.refreshWorkspace(snapshot);
-                                         state.ResumeTiming();
-                                     }
-                                 })
-        ->Unit(benchmark::kMillisecond)
-        ->Repetitions(repetitions)
-        ->ReportAggregatesOnly(true);
-
-    // The snapshot alone, the change itself left out of the timing.
-    benchmark::RegisterBenchmark("BM_RefreshAfterCompletingLesson",
-                                 [&store](benchmark::State &state) {
-                                     TutorWorkspace snapshot = store.loadWorkspace();
-                                     const QString lessonId = lessonToComplete(snapshot);
-                                     for (auto _ : state) {
-                                         state.PauseTiming();
-                                         store.updateLessonStatus(lessonId,
-                                                                  LessonStatus::completed);
-                                         state.ResumeTiming();
-                                         snapshot = store.refreshWorkspace(snapshot);
-                                         benchmark::DoNotOptimize(snapshot);
-                                         state.PauseTiming();
-                                         store.updateLessonStatus(lessonId, LessonStatus::planned);
-                                         snapshot = store.refreshWorkspace(snapshot);
-                                         state.ResumeTiming();
-                                     }
-                                 })
-        ->Unit(benchmark::kMillisecond)
-        ->Repetitions(repetitions)
-        ->ReportAggregatesOnly(true);
+    registerCompleteLessonAndRefresh(store, "BM_CompleteLessonAndRefresh", true);
+    registerCompleteLessonAndRefresh(store, "BM_RefreshAfterCompletingLesson", false);
 
     // The floor of any change: one durable commit of one changed row on the same file, with the
     // store's journal settings (SQLite's defaults).
