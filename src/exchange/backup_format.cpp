@@ -531,11 +531,17 @@ void writeBackupDocument(WorkspaceRows &rows, const QDateTime &time,
 nlohmann::ordered_json workspaceToJson(const TutorWorkspace &workspace, const QDateTime &time,
                                        const DocumentSettings &documentSettings)
 {
+    return ordered_json::parse(compactBackup(workspace, time, documentSettings));
+}
+
+std::string compactBackup(const TutorWorkspace &workspace, const QDateTime &time,
+                          const DocumentSettings &documentSettings)
+{
     OutputBuffer text;
     JsonWriter json(text, JsonLayout::compact);
     SnapshotRows rows(workspace);
     writeBackupDocument(rows, time, documentSettings, json);
-    return ordered_json::parse(text.bytes());
+    return text.bytes();
 }
 
 nlohmann::json parseBackupText(std::string_view text, const QString &notJsonMessage)

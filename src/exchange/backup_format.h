@@ -12,6 +12,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -52,6 +53,10 @@ void writeBackupDocument(WorkspaceRows &rows, const QDateTime &time,
 // The backup document of a snapshot as a JSON value, keys in their writing order.
 nlohmann::ordered_json workspaceToJson(const TutorWorkspace &workspace, const QDateTime &time,
                                        const DocumentSettings &documentSettings);
+
+// The backup document of a snapshot without indentation, as the cloud keeps it.
+std::string compactBackup(const TutorWorkspace &workspace, const QDateTime &time,
+                          const DocumentSettings &documentSettings);
 
 // The JSON of a backup's text (a file or a download), read without letting its nesting decide how
 // deep the program recurses. Throws FormatError: `notJsonMessage` when the text is not JSON, a

@@ -14,17 +14,6 @@ namespace kalinor {
 
 namespace {
 
-// The backup of the snapshot as the cloud keeps it: without indentation.
-QByteArray compactBackup(const TutorWorkspace &workspace, const QDateTime &time,
-                         const DocumentSettings &settings)
-{
-    OutputBuffer document;
-    JsonWriter json(document, JsonLayout::compact);
-    SnapshotRows rows(workspace);
-    writeBackupDocument(rows, time, settings, json);
-    return QByteArray::fromStdString(document.bytes());
-}
-
 bool isFilled(const std::optional<QString> &value)
 {
     return value && !value->trimmed().isEmpty();
@@ -123,8 +112,8 @@ QCoro::Task<> CloudSync::uploadToCloud()
 {
     const CloudSettings settings = co_await readySettings();
     const WebDavClient client(webDavBaseUrl(m_controller.getAppSetting(key(webDavUrlSettingKey))));
-    const QByteArray document = compactBackup(*m_controller.workspace(), m_clock->now(),
-                                              documentTemplateBackupSettings(m_controller));
+    const QByteArray document = QByteArray::fromStdString(compactBackup(
+        *m_controller.workspace(), m_clock->now(), documentTemplateBackupSettings(m_controller)));
     co_await client.uploadBackup(*settings.username, *settings.password, document);
 }
 
