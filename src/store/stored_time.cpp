@@ -2,9 +2,36 @@
 
 #include "domain/clock.h"
 
+#include <cstring>
+
 namespace kalinor {
 
 namespace {
+
+constexpr qint64 msecsPerDay = 24 * 3600 * 1000;
+constexpr qint64 epochJulianDay = 2440588; // 1970-01-01
+// Moments this far from the epoch (about 35,000 years) go to Qt directly.
+constexpr qint64 convertedRange = qint64(1) << 50;
+constexpr std::size_t rememberedDays = 1024;
+
+// A local date-time of Qt keeps its wall-clock milliseconds since the epoch and a status byte
+// (validity, time spec, daylight-saving state) in one word, the milliseconds above the status
+// byte (QDateTime's ShortData in <QDateTime>). Two moments with one offset and one daylight-saving
+// state therefore differ only in the milliseconds above that byte.
+static_assert(sizeof(QDateTime) == sizeof(quint64));
+constexpr int statusBits = 8;
+
+quint64 wordOf(const QDateTime &moment)
+{
+    quint64 word = 0;
+    std::memcpy(&word, static_cast<const void *>(&moment), sizeof word);
+    return word;
+}
+
+quint64 shifted(qint64 msecs)
+{
+    return quint64(msecs) << statusBits;
+}
 
 struct ParsedText
 {
@@ -122,14 +149,44 @@ std::optional<ParsedText> parseText(std::string_view text)
     return parsed;
 }
 
-QDateTime toLocalMoment(const ParsedText &parsed)
+// The moment of a text with a zone, in milliseconds since the epoch.
+qint64 utcMSecs(const ParsedText &parsed)
 {
-    if (parsed.hasZone) {
-        const qint64 utcMs = QDateTime(parsed.date, parsed.time, Qt::UTC).toMSecsSinceEpoch()
-            - qint64(parsed.offsetSeconds) * 1000;
-        return QDateTime::fromMSecsSinceEpoch(utcMs);
-    }
+    return (parsed.date.toJulianDay() - epochJulianDay) * msecsPerDay
+        + parsed.time.msecsSinceStartOfDay() - qint64(parsed.offsetSeconds) * 1000;
+}
+
+// The moment in local time; `fromUtc` converts milliseconds since the epoch.
+template<typename FromUtc> QDateTime toLocalMoment(const ParsedText &parsed, FromUtc fromUtc)
+{
+    if (parsed.hasZone)
+        return fromUtc(utcMSecs(parsed));
     return localDateTime(parsed.date, parsed.time);
+}
+
+QDateTime systemLocal(qint64 msecsSinceEpoch)
+{
+    return QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch);
+}
+
+template<typename FromUtc>
+std::optional<QDateTime> parseDateTimeWith(std::string_view text, FromUtc fromUtc)
+{
+    const auto parsed = parseText(text);
+    if (!parsed)
+        return std::nullopt;
+    return toLocalMoment(*parsed, fromUtc);
+}
+
+template<typename FromUtc>
+std::optional<QDate> parseDateWith(std::string_view text, FromUtc fromUtc)
+{
+    const auto parsed = parseText(text);
+    if (!parsed)
+        return std::nullopt;
+    if (!parsed->hasZone)
+        return parsed->date; // local already: no conversion needed
+    return fromUtc(utcMSecs(*parsed)).date();
 }
 
 } // namespace
@@ -151,10 +208,7 @@ QString localDateText(QDate date)
 
 std::optional<QDateTime> parseStoredDateTime(std::string_view text)
 {
-    const auto parsed = parseText(text);
-    if (!parsed)
-        return std::nullopt;
-    return toLocalMoment(*parsed);
+    return parseDateTimeWith(text, systemLocal);
 }
 
 std::optional<QDateTime> parseStoredDateTime(const QString &text)
@@ -165,12 +219,52 @@ std::optional<QDateTime> parseStoredDateTime(const QString &text)
 
 std::optional<QDate> parseStoredDate(std::string_view text)
 {
-    const auto parsed = parseText(text);
-    if (!parsed)
-        return std::nullopt;
-    if (!parsed->hasZone)
-        return parsed->date; // local already: no conversion needed
-    return toLocalMoment(*parsed).date();
+    return parseDateWith(text, systemLocal);
+}
+
+QDateTime LocalTimeConverter::fromMSecsSinceEpoch(qint64 msecsSinceEpoch)
+{
+    if (msecsSinceEpoch <= -convertedRange || msecsSinceEpoch >= convertedRange)
+        return QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch);
+    const qint64 number = msecsSinceEpoch / msecsPerDay - (msecsSinceEpoch % msecsPerDay < 0);
+    const Day &met = day(number);
+    if (!met.start)
+        return QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch);
+    // Qt's own value for the start of the day, moved on within the day.
+    const quint64 word = wordOf(*met.start) + shifted(msecsSinceEpoch - number * msecsPerDay);
+    QDateTime moment;
+    std::memcpy(static_cast<void *>(&moment), &word, sizeof word);
+    return moment;
+}
+
+std::optional<QDateTime> LocalTimeConverter::parseDateTime(std::string_view text)
+{
+    return parseDateTimeWith(text, [this](qint64 msecs) { return fromMSecsSinceEpoch(msecs); });
+}
+
+std::optional<QDate> LocalTimeConverter::parseDate(std::string_view text)
+{
+    return parseDateWith(text, [this](qint64 msecs) { return fromMSecsSinceEpoch(msecs); });
+}
+
+const LocalTimeConverter::Day &LocalTimeConverter::day(qint64 number)
+{
+    if (m_days.empty())
+        m_days.resize(rememberedDays);
+    Day &slot = m_days[std::size_t(quint64(number) % rememberedDays)];
+    if (slot.known && slot.number == number)
+        return slot;
+    slot.number = number;
+    slot.known = true;
+    slot.start.reset();
+    // The day is one stretch of one offset and daylight-saving state when Qt's value for its
+    // last millisecond is exactly its value for the first one moved on by a day less one
+    // millisecond (which also shows both are kept in the one-word form).
+    const QDateTime first = QDateTime::fromMSecsSinceEpoch(number * msecsPerDay);
+    const QDateTime last = QDateTime::fromMSecsSinceEpoch(number * msecsPerDay + msecsPerDay - 1);
+    if (first.isValid() && wordOf(first) + shifted(msecsPerDay - 1) == wordOf(last))
+        slot.start = first;
+    return slot;
 }
 
 } // namespace kalinor
