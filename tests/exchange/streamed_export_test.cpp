@@ -14,7 +14,9 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
+#include <string>
 
 namespace kalinor::test {
 namespace {
@@ -104,6 +106,76 @@ TEST_F(StreamedExportTest, AStoredValueThatCannotBeReadLeavesTheBackupAsItWas)
     EXPECT_EQ(fileBytes(file("backup.json")), QByteArray("earlier backup"));
     EXPECT_EQ(filesIn(m_dir.path()),
               QStringList({QStringLiteral("backup.json"), QStringLiteral("kalinor.sqlite")}));
+}
+
+// Puts the rows of `table` in the file in the order `order` gives them (new rowids from 1 up).
+void rewriteInOrder(SQLite::Database &db, const char *table, const std::string &order)
+{
+    const std::string t(table);
+    db.exec("CREATE TEMP TABLE placed AS SELECT rowid AS old, row_number() OVER (ORDER BY " + order
+            + ") AS new FROM " + t + ";");
+    db.exec("UPDATE " + t + " SET rowid = -(SELECT new FROM placed WHERE old = " + t + ".rowid);");
+    db.exec("UPDATE " + t + " SET rowid = -rowid;");
+    db.exec("DROP TABLE placed;");
+}
+
+// The long lists are read in the file's own order when their keys run one way along it, and
+// sorted otherwise: either way the files hold the snapshot's bytes. The orders below put the rows
+// of one key (the practice has such ties) both ways round, and archived rows against the others.
+TEST_F(StreamedExportTest, ListsInAnyOrderInTheFileAreWrittenInTheSnapshotsOrder)
+{
+    struct List
+    {
+        const char *table;
+        const char *key;
+        bool archivable;
+    };
+    const List lists[] = {{"lessons", "starts_at", true},
+                          {"homeworks", "due_date", true},
+                          {"payments", "paid_at", true},
+                          {"expenses", "spent_at", true},
+                          {"lesson_packages", "paid_at", false}};
+    const struct Case
+    {
+        const char *name;
+        const char *order; // {key} stands for the list's key column
+    } cases[] = {
+        {"keys rising, ties newest first", "{key} ASC, rowid DESC"},
+        {"keys rising, ties oldest first", "{key} ASC, rowid ASC"},
+        {"keys falling, ties newest first", "{key} DESC, rowid DESC"},
+        {"keys falling, ties oldest first", "{key} DESC, rowid ASC"},
+        {"archived rows against the rest", "{archived} DESC, {key} ASC"},
+        {"keys in no order", "substr(id, -1) DESC, {key} ASC"},
+        {"one step back at the end", "{key} = (SELECT MIN({key}) FROM {table}), {key} ASC"},
+    };
+    const auto replaced = [](std::string text, const char *name, const std::string &value) {
+        for (std::size_t at; (at = text.find(name)) != std::string::npos;)
+            text.replace(at, std::strlen(name), value);
+        return text;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const List &list : lists) {
+            std::string order = replaced(c.order, "{key}", list.key);
+            order = replaced(order, "{table}", list.table);
+            order = replaced(order, "{archived}", list.archivable ? "is_deleted" : "0");
+            rewriteInOrder(raw(), list.table, order);
+        }
+        const TutorWorkspace snapshot = store().loadWorkspace();
+        const DocumentSettings settings = documentTemplateBackupSettings(store());
+        service().exportWorkspace(snapshot, settings, file("snapshot.json"));
+        service().exportWorkspace(store(), file("streamed.json"));
+        EXPECT_EQ(fileBytes(file("streamed.json")), fileBytes(file("snapshot.json")));
+
+        QDir(file("snapshot")).removeRecursively();
+        QDir(file("streamed")).removeRecursively();
+        const QStringList fromSnapshot = service().exportCsv(snapshot, file("snapshot"));
+        const QStringList streamed = service().exportCsv(store(), file("streamed"));
+        ASSERT_EQ(streamed.size(), fromSnapshot.size());
+        for (qsizetype i = 0; i < streamed.size(); ++i)
+            EXPECT_EQ(fileBytes(streamed[i]), fileBytes(fromSnapshot[i]))
+                << streamed[i].toStdString();
+    }
 }
 
 // A JSON value written through JsonWriter, member by member and element by element.
