@@ -220,6 +220,31 @@ TEST_F(ExpenseDialogTest, AnOwnCategoryOpensUnderOtherAndIsStoredTrimmed)
     waitForTask(std::move(task));
 }
 
+TEST_F(ExpenseDialogTest, TabGoesAlongTheRowThenDownAndEveryControlHasAName)
+{
+    QCoro::Task<> task = open();
+    ASSERT_NE(dialog(), nullptr);
+    chooseItem(category(), utf8("Другое"));
+    field("expense-amount")->setFocus(Qt::TabFocusReason);
+    QStringList chain;
+    for (int i = 0; i < 7; ++i) {
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        chain.append(focused->objectName() + QStringLiteral(": ")
+                     + QAccessible::queryAccessibleInterface(focused)->text(QAccessible::Name));
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    EXPECT_EQ(
+        chain,
+        (QStringList {utf8("expense-amount: Сумма, ₽"), utf8("expense-category: Категория"),
+                      utf8("expense-date: Дата: 16.12.2026"),
+                      utf8("expense-own-category: Своя категория"),
+                      utf8("expense-comment: Комментарий"), utf8("expense-cancel: Отмена"),
+                      utf8("expense-save: Сохранить")}));
+    QTest::mouseClick(child<QPushButton>(dialog(), "expense-cancel"), Qt::LeftButton);
+    waitForTask(std::move(task));
+}
+
 TEST_F(ExpenseDialogTest, AFormWithoutAnAmountOrAnOwnCategoryIsRefused)
 {
     struct Case

@@ -78,6 +78,23 @@ void pickDate(QWidget *dialog, const char *button, QDate date)
     settle();
 }
 
+// Presses Tab from the focused control `count` times and gives the object name and what screen
+// readers hear of every control it reached, starting with the focused one.
+QStringList tabChain(int count)
+{
+    QStringList chain;
+    for (int i = 0; i <= count; ++i) {
+        QWidget *focused = QApplication::focusWidget();
+        if (!focused)
+            break;
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(focused);
+        chain.append(focused->objectName() + QStringLiteral(": ")
+                     + accessible->text(QAccessible::Name));
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    return chain;
+}
+
 StudentDraft person(const char *lastName, const char *firstName)
 {
     StudentDraft draft;
@@ -280,7 +297,8 @@ TEST_F(PaymentDialogTest, PayingMoreThanALessonsRemainderAsksFirst)
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question->windowTitle(), utf8("Переплата"));
     EXPECT_EQ(child<QLabel>(question, "payment-overpayment-text")->text(),
-              utf8("Переплата составит 500 ₽. Она останется у этого занятия и не "
+              utf8("Переплата составит 500 ₽. Она останется у этого занятия и "
+                   "не "
                    "будет "
                    "распределена на другие."));
     click(question, "payment-overpayment-cancel");
@@ -468,6 +486,24 @@ TEST_F(PaymentDialogTest, TypingOverAChosenStudentLeavesNoStudentChosen)
     EXPECT_TRUE(waitForTask(std::move(task)));
     ASSERT_EQ(payments().size(), 1);
     EXPECT_EQ(payments().front().studentId, vera);
+}
+
+TEST_F(PaymentDialogTest, TabGoesDownTheFormInReadingOrderAndEveryControlHasAName)
+{
+    addStudents();
+    QCoro::Task<bool> task = showAddPaymentDialog(window.get(), addInputs());
+    settle();
+    ASSERT_NE(dialog(), nullptr);
+    chooseItem(select("payment-purpose"), utf8("Абонемент"));
+    field("payment-student")->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(
+        tabChain(7),
+        (QStringList {utf8("payment-student: Ученик"), utf8("payment-purpose: Назначение"),
+                      utf8("payment-package: Абонемент"), utf8("payment-payer: Плательщик"),
+                      utf8("payment-amount: Сумма"), utf8("payment-date: Дата оплаты: 16.12.2026"),
+                      utf8("payment-cancel: Отмена"), utf8("payment-save: Сохранить")}));
+    click(dialog(), "payment-cancel");
+    EXPECT_FALSE(waitForTask(std::move(task)));
 }
 
 TEST_F(PaymentDialogTest, AmountsThatAreNotWholeRublesAreRefused)

@@ -67,6 +67,7 @@ private:
     std::function<void(const ExpenseDraftValues &)> m_saveOperation;
     QDateTime m_spentAt;
     bool m_saving = false;
+    QPointer<QWidget> m_focusBeforeSaving;
     bool m_showErrors = false;
     AmountField *m_amount;
     SelectField *m_category;
@@ -147,6 +148,12 @@ ExpenseForm::ExpenseForm(const ExpenseDialogInputs &inputs, QWidget *parent)
     footer()->addWidget(m_cancel);
     footer()->addWidget(m_save);
 
+    // Tab goes along the row, down the form and then to the buttons.
+    const QList<QWidget *> chain {m_amount->edit(), m_category, m_date, m_ownCategory->edit(),
+                                  m_comment,        m_cancel,   m_save};
+    for (qsizetype i = 0; i + 1 < chain.size(); ++i)
+        setTabOrder(chain[i], chain[i + 1]);
+
     int category = 0;
     if (const std::optional<Expense> &expense = inputs.expense) {
         m_amount->setValue(expense->amount);
@@ -190,11 +197,16 @@ bool ExpenseForm::validate()
 
 void ExpenseForm::setSaving(bool saving)
 {
+    // Disabling the buttons would send the focus elsewhere: it comes back when saving ends.
+    if (saving)
+        m_focusBeforeSaving = focusWidget();
     m_saving = saving;
     m_cancel->setEnabled(!saving);
     m_save->setEnabled(!saving);
     closeButton()->setEnabled(!saving);
     m_save->setText(saving ? QStringLiteral("Сохранение…") : QStringLiteral("Сохранить"));
+    if (!saving && m_focusBeforeSaving)
+        m_focusBeforeSaving->setFocus(Qt::OtherFocusReason);
 }
 
 void ExpenseForm::save()

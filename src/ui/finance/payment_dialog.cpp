@@ -52,6 +52,8 @@ QCoro::Task<bool> confirmOverpayment(QWidget *form, qint64 overpayment)
     QObject::connect(cancel, &QPushButton::clicked, question, &QDialog::reject);
     QObject::connect(accept, &QPushButton::clicked, question, &QDialog::accept);
     question->open();
+    // Nothing to type here: the keyboard starts on the answer that changes nothing.
+    cancel->setFocus(Qt::OtherFocusReason);
     const int result = co_await qCoro(question.data(), &QDialog::finished);
     if (question)
         question->deleteLater();

@@ -136,6 +136,12 @@ PaymentDialogForm::PaymentDialogForm(const PaymentFormSetup &setup, QWidget *par
     footer()->addWidget(cancel);
     footer()->addWidget(m_save);
 
+    // Tab goes down the form and then to the buttons, whatever order the fields were made in.
+    const QList<QWidget *> chain {m_student->edit(), m_purpose, m_package, m_payer,
+                                  m_amount->edit(),  m_date,    cancel,    m_save};
+    for (qsizetype i = 0; i + 1 < chain.size(); ++i)
+        setTabOrder(chain[i], chain[i + 1]);
+
     if (setup.bound) {
         m_student->setFieldEnabled(false);
         m_student->setEnabled(false);
@@ -203,8 +209,13 @@ std::optional<QString> PaymentDialogForm::packageId() const
 
 void PaymentDialogForm::setSaving(bool saving)
 {
+    // Disabling the button would send its focus elsewhere: it comes back when saving ends.
+    if (saving)
+        m_focusBeforeSaving = focusWidget();
     m_saving = saving;
     m_save->setEnabled(!saving);
+    if (!saving && m_focusBeforeSaving)
+        m_focusBeforeSaving->setFocus(Qt::OtherFocusReason);
 }
 
 void PaymentDialogForm::showError(const QString &message)

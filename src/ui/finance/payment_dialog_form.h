@@ -4,6 +4,7 @@
 #include "ui/kit/dialog_frame.h"
 
 #include <QDateTime>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -76,6 +77,7 @@ private:
     std::optional<qint64> m_remaining;
     QDateTime m_paidAt;
     bool m_saving = false;
+    QPointer<QWidget> m_focusBeforeSaving;
     bool m_showErrors = false;
     StudentSearchField *m_student;
     SelectField *m_purpose;
