@@ -1,7 +1,10 @@
+// The exchange operations on local files. Those that reach the cloud are in
+// exchange_controller_cloud.cpp, so that a program without them (the command line) does not load
+// the network libraries.
+
 #include "exchange_controller.h"
 
 #include "domain/errors.h"
-#include "exchange/cloud_sync.h"
 #include "store/workspace_controller.h"
 
 #include <utility>
@@ -36,12 +39,6 @@ QCoro::Task<> ExchangeController::restoreLatestBackup(RestoreConfirmation confir
     co_await restorePreview(m_backups.previewFile(backups.front()), std::move(confirm));
 }
 
-QCoro::Task<> ExchangeController::restoreFromCloud(RestoreConfirmation confirm)
-{
-    BackupPreview preview = co_await m_cloud->downloadCloudBackup();
-    co_await restorePreview(std::move(preview), std::move(confirm));
-}
-
 QStringList ExchangeController::exportCsv(const std::optional<QString> &customFolder)
 {
     return m_backups.exportCsv(*m_workspace.workspace(), customFolder);
@@ -53,13 +50,6 @@ QString ExchangeController::openExportsFolder()
     if (m_openFolder)
         m_openFolder(folder);
     return folder;
-}
-
-QCoro::Task<> ExchangeController::deleteAllData()
-{
-    m_workspace.deleteAllData();
-    if (m_cloud)
-        co_await m_cloud->forgetPassword();
 }
 
 QCoro::Task<> ExchangeController::restorePreview(BackupPreview preview, RestoreConfirmation confirm)

@@ -171,13 +171,48 @@ SQLite::Database &LocalTutorDatabase::connection()
     return db();
 }
 
+namespace {
+
+// More than any practice's file: the whole file is mapped.
+constexpr qint64 mappedBytes = qint64(1) << 30;
+
+qint64 mmapSize(SQLite::Database &db)
+{
+    SQLite::Statement query(db, "PRAGMA mmap_size;");
+    return query.executeStep() ? query.getColumn(0).getInt64() : 0;
+}
+
+void setMmapSize(SQLite::Database &db, qint64 bytes)
+{
+    db.exec("PRAGMA mmap_size = " + std::to_string(bytes) + ";");
+}
+
+} // namespace
+
+// The pages are read through a memory map instead of being copied one by one: the long lists
+// are read more than once (their balances, their order and their rows), and the map serves the
+// later readings without going back to the file.
 StoredTables::StoredTables(LocalTutorDatabase &store)
     : m_db(store.connection())
+    , m_mappedBefore(sql::guarded([&] {
+        const qint64 before = mmapSize(m_db);
+        setMmapSize(m_db, mappedBytes);
+        return before;
+    }))
     , m_reading(sql::guarded([&] { return std::make_unique<SQLite::Transaction>(m_db); }))
 { }
 
-// Only read: ending the transaction by rolling it back changes nothing.
-StoredTables::~StoredTables() = default;
+// Only read: ending the transaction by rolling it back changes nothing. The connection's map
+// goes back to what it was.
+StoredTables::~StoredTables()
+{
+    m_reading.reset();
+    try {
+        setMmapSize(m_db, m_mappedBefore);
+    } catch (const SQLite::Exception &) {
+        // The setting only changes speed; the connection reads correctly either way.
+    }
+}
 
 TaxSettings StoredTables::taxSettings()
 {

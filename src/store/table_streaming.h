@@ -45,6 +45,7 @@ public:
 
 private:
     SQLite::Database &m_db;
+    qint64 m_mappedBefore; // the connection's memory map before
     std::unique_ptr<SQLite::Transaction> m_reading;
 };
 
