@@ -36,7 +36,8 @@ const std::array<const char *, 8> categories {"Материалы",       "Св�
 const QString otherCategory = QStringLiteral("Другое");
 
 // A control under a small caption, like the text fields' labels.
-QWidget *captioned(const QString &caption, QWidget *control, QWidget *parent)
+QWidget *captioned(const QString &caption, QWidget *control, QWidget *parent,
+                   Qt::Alignment alignment = {})
 {
     auto *box = new QWidget(parent);
     auto *column = new QVBoxLayout(box);
@@ -47,7 +48,7 @@ QWidget *captioned(const QString &caption, QWidget *control, QWidget *parent)
     label->setBuddy(control);
     column->addWidget(label);
     control->setParent(box);
-    column->addWidget(control, 0, Qt::AlignLeft);
+    column->addWidget(control, 0, alignment);
     column->addStretch(1);
     return box;
 }
@@ -102,23 +103,28 @@ ExpenseForm::ExpenseForm(const ExpenseDialogInputs &inputs, QWidget *parent)
     m_date = new DateButton(m_spentAt.date(), QDate(2000, 1, 1),
                             QDate(now.date().year() + 10, 12, 31), this);
 
-    // Amount, category and date side by side when the dialog is wide enough, else one under
-    // another.
+    // Amount, category and date side by side when the dialog (less its side margins) is wide
+    // enough, else one under another and no wider than the dialog.
     const int rowWidth = amountWidth + categoryWidth + m_date->sizeHint().width() + 2 * 16;
-    const bool oneRow = width() - 48 >= rowWidth;
+    const bool oneRow = width() - 52 >= rowWidth;
     auto *row = new QBoxLayout(oneRow ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     row->setSpacing(oneRow ? 16 : 12);
+    if (oneRow) {
+        m_amount->setFixedWidth(amountWidth);
+        m_category->setFixedWidth(categoryWidth);
+    } else {
+        m_amount->setMaximumWidth(amountWidth);
+        m_category->setMaximumWidth(categoryWidth);
+    }
     m_amount->edit()->setObjectName(QStringLiteral("expense-amount"));
-    m_amount->setFixedWidth(amountWidth);
     row->addWidget(m_amount, 0, Qt::AlignTop);
     m_category->setObjectName(QStringLiteral("expense-category"));
-    m_category->setFixedWidth(categoryWidth);
     for (const char *category : categories)
         m_category->addItem(QString::fromUtf8(category));
     row->addWidget(m_category, 0, Qt::AlignTop);
     m_date->setObjectName(QStringLiteral("expense-date"));
     m_date->setLabel(QStringLiteral("Дата"));
-    row->addWidget(captioned(QStringLiteral("Дата"), m_date, this), 0, Qt::AlignTop);
+    row->addWidget(captioned(QStringLiteral("Дата"), m_date, this, Qt::AlignLeft), 0, Qt::AlignTop);
     row->addStretch(1);
     body()->addLayout(row);
 
@@ -129,10 +135,7 @@ ExpenseForm::ExpenseForm(const ExpenseDialogInputs &inputs, QWidget *parent)
     m_comment->setAccessibleName(QStringLiteral("Комментарий"));
     m_comment->setTabChangesFocus(true);
     m_comment->setFixedHeight(m_comment->fontMetrics().lineSpacing() * 3 + 22);
-    m_comment->setMinimumWidth(0);
-    auto *commentBox = captioned(QStringLiteral("Комментарий"), m_comment, this);
-    commentBox->layout()->setAlignment(m_comment, {});
-    body()->addWidget(commentBox);
+    body()->addWidget(captioned(QStringLiteral("Комментарий"), m_comment, this));
 
     m_error->setObjectName(QStringLiteral("expense-error"));
     m_error->setProperty("role", QStringLiteral("error"));
