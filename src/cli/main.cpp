@@ -15,6 +15,8 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <sqlite3.h>
+
 #include <cstdio>
 #include <exception>
 #include <optional>
@@ -163,6 +165,9 @@ int run(const Arguments &arguments)
 
 int main(int argc, char **argv)
 {
+    // One thread uses each connection: SQLite need not lock the connection on every call (it
+    // would, for every column of every row of an export). Set before SQLite is first used.
+    sqlite3_config(SQLITE_CONFIG_MULTITHREAD);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Kalinor"));
     QStringList words = QCoreApplication::arguments();
