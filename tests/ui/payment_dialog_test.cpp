@@ -297,7 +297,9 @@ TEST_F(PaymentDialogTest, PayingMoreThanALessonsRemainderAsksFirst)
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question->windowTitle(), utf8("Переплата"));
     EXPECT_EQ(child<QLabel>(question, "payment-overpayment-text")->text(),
-              utf8("Переплата составит 500 ₽. Она останется у этого занятия и "
+              utf8("Переплата составит 500 ₽. Она останется у этого "
+                   "занятия "
+                   "и "
                    "не "
                    "будет "
                    "распределена на другие."));
@@ -564,6 +566,40 @@ TEST_F(PaymentDialogTest, EditingALessonsPaymentKeepsItsLinkAndRecomputesTheLess
     EXPECT_EQ(after->studentId, vera);
     EXPECT_EQ(after->purpose, PaymentPurpose::lesson);
     EXPECT_EQ(lesson(lessonId).paymentStatus, PaymentStatus::unpaid);
+}
+
+TEST_F(PaymentDialogTest, EditingAPaymentOfAnotherPurposeKeepsItUnlessOneOfTheThreeIsChosen)
+{
+    addStudents();
+    controller->addPayment(boris, 990, QDateTime(QDate(2026, 12, 1), QTime(12, 0)),
+                           PaymentPurpose::subscription, PaymentPayerType::individual);
+    struct Case
+    {
+        const char *chosen; // none: left as it opened
+        const char *amount;
+        PaymentPurpose stored;
+    };
+    const Case cases[] = {{nullptr, "1000", PaymentPurpose::subscription},
+                          {"Предоплата", "1010", PaymentPurpose::prepayment}};
+    for (const Case &c : cases) {
+        QCoro::Task<> task = showEditPaymentDialog(window.get(), editInputs(payments().front()));
+        settle();
+        ASSERT_NE(dialog(), nullptr) << c.amount;
+        SelectField *purpose = select("payment-purpose");
+        ASSERT_EQ(purpose->count(), 4);
+        EXPECT_EQ(purpose->itemText(0), utf8("Занятие"));
+        EXPECT_EQ(purpose->itemText(1), utf8("Предоплата"));
+        EXPECT_EQ(purpose->itemText(2), utf8("Абонемент"));
+        EXPECT_EQ(purpose->currentText(), utf8("Подписка"));
+        if (c.chosen)
+            chooseItem(purpose, utf8(c.chosen));
+        retype(field("payment-amount"), QLatin1StringView(c.amount));
+        click(dialog(), "payment-save");
+        waitForTask(std::move(task));
+        ASSERT_EQ(payments().size(), 1);
+        EXPECT_EQ(QString::number(payments().front().amount), QLatin1StringView(c.amount));
+        EXPECT_EQ(payments().front().purpose, c.stored) << c.amount;
+    }
 }
 
 TEST_F(PaymentDialogTest, AStoreRefusalStaysInTheDialogWithTheValues)

@@ -45,7 +45,7 @@ struct AddPaymentInputs
 // Object names: "payment-dialog", "payment-student" (the search field), "payment-purpose",
 // "payment-package", "payment-payer", "payment-amount", "payment-remaining", "payment-date",
 // "payment-error", "payment-cancel", "payment-save"; the overpayment question
-// "payment-overpayment" with "payment-overpayment-cancel" and "payment-overpayment-accept".
+// "payment-overpayment" with "payment-overpayment-cancel" and "payment-overpayment-confirm".
 QCoro::Task<bool> showAddPaymentDialog(QWidget *parent, AddPaymentInputs inputs);
 
 // A stored payment as the edit dialog hands it back; its links stay as they are.
