@@ -3,6 +3,8 @@
 #include "page_place.h"
 #include "store/workspace_controller.h"
 #include "ui/dashboard/dashboard_page.h"
+#include "ui/finance/finance_page.h"
+#include "ui/kit/background_work.h"
 #include "ui/kit/buttons.h"
 #include "ui/kit/fading_snapshot.h"
 #include "ui/kit/icons.h"
@@ -137,6 +139,9 @@ QWidget *KalinorShell::buildPage(int index)
                                  m_clock, m_pageArea);
     } else if (index == 2) {
         page = new ServicesPage(m_controller, m_pageArea);
+    } else if (index == 4) {
+        // Reports are built on a worker thread while the window goes on.
+        page = new FinancePage(m_controller, m_clock, runInBackground, m_pageArea);
     } else {
         page = pendingPage(index, m_pageArea);
     }

@@ -1,0 +1,71 @@
+#include "choice_chips.h"
+
+#include "accessibility.h"
+#include "icons.h"
+#include "page_frame.h"
+#include "theme.h"
+
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kalinor {
+
+ChoiceChips::ChoiceChips(const QStringList &labels, QWidget *parent)
+    : QWidget(parent)
+    , m_row(new FlowRow(8, 8, this))
+{
+    // The chips are radio buttons to screen readers, like a segmented button's options.
+    installKitAccessibility();
+    const ThemePalette &theme = Theme::palette();
+    const QString style =
+        QStringLiteral(
+            "QPushButton { border: 1px solid %1; border-radius: 8px; padding: 0 15px; "
+            "min-height: 30px; max-height: 30px; background: transparent; color: %2; "
+            "font-weight: 500; }"
+            "QPushButton:hover { background: %3; }"
+            "QPushButton:checked { background: %4; border-color: %4; padding: 0 15px 0 9px; }"
+            "QPushButton:focus { border: 2px solid %5; padding: 0 14px; min-height: 28px; "
+            "max-height: 28px; }"
+            "QPushButton:checked:focus { padding: 0 14px 0 8px; }")
+            .arg(theme.outline.name(), theme.onSurface.name(),
+                 withAlpha(theme.onSurface, 0.06).name(QColor::HexArgb),
+                 withAlpha(theme.primary, 0.18).name(QColor::HexArgb), theme.primary.name());
+    for (int i = 0; i < labels.size(); ++i) {
+        auto *chip = new QPushButton(labels[i], m_row);
+        chip->setCheckable(true);
+        chip->setProperty("segment", true);
+        chip->setCursor(Qt::PointingHandCursor);
+        chip->setStyleSheet(style);
+        chip->setIconSize(QSize(18, 18));
+        // The chip stays as the owner set it until the owner says otherwise.
+        connect(chip, &QPushButton::clicked, this, [this, i] {
+            m_chips[i]->setChecked(i == m_current);
+            Q_EMIT chipClicked(i);
+        });
+        m_row->addWidget(chip);
+        m_chips.append(chip);
+    }
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_row);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+}
+
+void ChoiceChips::setCurrentIndex(int index)
+{
+    if (index == m_current)
+        return;
+    m_current = index;
+    const QIcon check = materialIcon(QStringLiteral("check"), Theme::palette().primary, 18);
+    for (int i = 0; i < m_chips.size(); ++i) {
+        m_chips[i]->setChecked(i == index);
+        m_chips[i]->setIcon(i == index ? check : QIcon());
+    }
+}
+
+int ChoiceChips::heightForWidth(int width) const
+{
+    return m_row->heightForWidth(width);
+}
+
+} // namespace kalinor
