@@ -44,10 +44,7 @@ LocalTutorDatabase::openAtPathStepByStep(const QString &path, std::shared_ptr<co
     sql::guarded([&] {
         store->migrate();
         done("schema and legacy data");
-        store->backfillPaymentLinks();
-        done("link old payments");
-        store->recomputeLinkedPayments();
-        done("lesson payment statuses");
+        store->repairPayments(done);
     });
     store->ensureDefaultMessageTemplates();
     done("default message templates");

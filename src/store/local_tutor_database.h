@@ -22,6 +22,7 @@ class Database;
 
 namespace kalinor {
 
+struct PaymentScan;
 struct WorkspaceTracking;
 
 // The one connection to the SQLite file that holds all data: schema and migration, settings,
@@ -207,7 +208,11 @@ private:
     int lastChangeCount();
     void recomputeLessonPayment(const QString &lessonId, const QString &now);
     void recomputeLinkedPayments(bool inTransaction = false);
+    void correctLessonStatuses(const PaymentScan &payments, bool inTransaction = false);
     void backfillPaymentLinks(bool inTransaction = false);
+    // The opening's repairs: links old payments, then corrects the lessons' payment statuses,
+    // telling `done` the name of each step as it ends.
+    void repairPayments(const std::function<void(const char *step)> &done);
     void linkPaymentToLesson(const QString &paymentId, const QString &studentId, qint64 amount,
                              const QString &paidAt, const QString &now);
     void linkPaymentToPackage(const QString &paymentId, const QString &studentId, qint64 amount,

@@ -4,36 +4,236 @@
 #include "local_tutor_database.h"
 
 #include "sqlite_support.h"
+#include "workspace_tracking.h"
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace kalinor {
 
+// A sum per text key, kept in one block of text and one open-addressed table of small slots:
+// tens of thousands of ids are summed and looked up without an allocation per id. (Fresh memory
+// is dear: every page is a fault on first touch.)
+class SumsByText
+{
+public:
+    // Room for about `keys` keys of `textBytes` bytes in all.
+    void reserve(std::size_t keys, std::size_t textBytes)
+    {
+        m_texts.reserve(textBytes);
+        while (m_slots.size() < 2 * keys)
+            grow();
+    }
+
+    // The sum kept for `key`, a new one starting at 0 when the key is new; none when the keys no
+    // longer fit in the table's offsets.
+    qint64 *operator[](std::string_view key)
+    {
+        if (2 * (m_count + 1) > m_slots.size())
+            grow();
+        const quint32 hash = hashOf(key);
+        Slot &slot = m_slots[find(key, hash)];
+        if (slot.offset == empty) {
+            if (m_texts.size() + sizeof(quint32) + key.size() >= empty)
+                return nullptr;
+            slot.offset = quint32(m_texts.size());
+            slot.hash = hash;
+            const quint32 length = quint32(key.size());
+            m_texts.append(reinterpret_cast<const char *>(&length), sizeof length);
+            m_texts.append(key);
+            ++m_count;
+        }
+        return &slot.sum;
+    }
+
+    // The sum kept for `key`, or none.
+    const qint64 *find(std::string_view key) const
+    {
+        if (m_slots.empty())
+            return nullptr;
+        const Slot &slot = m_slots[find(key, hashOf(key))];
+        return slot.offset == empty ? nullptr : &slot.sum;
+    }
+
+private:
+    static constexpr quint32 empty = 0xffffffff;
+
+    struct Slot
+    {
+        quint32 offset = empty; // of the key's length and bytes in m_texts
+        quint32 hash = 0;
+        qint64 sum = 0;
+    };
+
+    static quint32 hashOf(std::string_view key)
+    {
+        return quint32(std::hash<std::string_view>()(key));
+    }
+
+    std::string_view keyAt(quint32 offset) const
+    {
+        quint32 length = 0;
+        std::memcpy(&length, m_texts.data() + offset, sizeof length);
+        return std::string_view(m_texts.data() + offset + sizeof length, length);
+    }
+
+    // The slot holding `key`, or the empty one where it would go.
+    std::size_t find(std::string_view key, quint32 hash) const
+    {
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            const Slot &slot = m_slots[i];
+            if (slot.offset == empty || (slot.hash == hash && keyAt(slot.offset) == key))
+                return i;
+        }
+    }
+
+    void grow()
+    {
+        std::vector<Slot> old(std::max<std::size_t>(4096, 2 * m_slots.size()));
+        old.swap(m_slots);
+        for (const Slot &slot : old) {
+            if (slot.offset != empty)
+                m_slots[find(keyAt(slot.offset), slot.hash)] = slot;
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    std::string m_texts;
+    std::size_t m_count = 0;
+};
+
+// What the payments tell about the lessons they name, read in one pass: each named lesson's paid
+// sum as the status check counts it (paid lesson payments not in a package and not archived;
+// other payments count 0), whether a paid payment still waits to be linked, and how many
+// payments are not archived. SQLite evaluates every condition, so the values are its own.
+struct PaymentScan
+{
+    SumsByText paidByLesson;
+    bool waitingForLink = false;
+    qsizetype activeRows = 0;
+    // False when a value is not of the kind the schema stores (an id that is not text, an amount
+    // that is not an integer) or a sum overflows: then SQLite's grouped query decides instead.
+    bool exact = true;
+};
+
+namespace {
+
+PaymentScan scanPayments(SQLite::Database &db)
+{
+    PaymentScan scan;
+    // The highest rowid is found at once and is about the number of payments.
+    const qint64 payments = db.execAndGet("SELECT IFNULL(MAX(rowid), 0) FROM payments;").getInt64();
+    if (payments > 0 && payments < (qint64(1) << 24))
+        scan.paidByLesson.reserve(std::size_t(payments), std::size_t(payments) * 32);
+    SQLite::Statement query(db,
+                            "SELECT lesson_id, CASE WHEN package_id IS NULL AND purpose = "
+                            "'lesson' AND status = 'paid' AND is_deleted = 0 THEN amount ELSE 0 "
+                            "END, is_deleted = 0 AND status = 'paid' "
+                            "AND (lesson_id IS NULL OR lesson_id = '') "
+                            "AND (package_id IS NULL OR package_id = '') "
+                            "AND purpose IN ('lesson', 'package'), is_deleted = 0 FROM payments;");
+    while (query.executeStep()) {
+        const SQLite::Column lessonId = query.getColumn(0);
+        const SQLite::Column paid = query.getColumn(1);
+        scan.waitingForLink = scan.waitingForLink || query.getColumn(2).getInt64() == 1;
+        scan.activeRows += query.getColumn(3).getInt64() == 1;
+        if (lessonId.isNull())
+            continue;
+        if (!lessonId.isText() || !paid.isInteger()) {
+            scan.exact = false;
+            continue;
+        }
+        qint64 *sum = scan.paidByLesson[sql::textView(lessonId)];
+        if (!sum || __builtin_add_overflow(*sum, paid.getInt64(), sum))
+            scan.exact = false;
+    }
+    return scan;
+}
+
+struct Correction
+{
+    QString lessonId;
+    QString status;
+};
+
+// The lessons named by a payment whose stored status differs from the one their paid sum gives,
+// found by SQLite alone.
+QList<Correction> wrongStatusesBySql(SQLite::Database &db)
+{
+    QList<Correction> corrections;
+    SQLite::Statement wrong(db,
+                            "SELECT lessons.id, CASE WHEN linked.paid < lessons.price "
+                            "THEN 'unpaid' ELSE 'paid' END AS right_status "
+                            "FROM (SELECT lesson_id, SUM(CASE WHEN package_id IS NULL "
+                            "AND purpose = 'lesson' AND status = 'paid' AND is_deleted = 0 "
+                            "THEN amount ELSE 0 END) AS paid "
+                            "FROM payments WHERE lesson_id IS NOT NULL GROUP BY lesson_id) "
+                            "AS linked JOIN lessons ON lessons.id = linked.lesson_id "
+                            "WHERE lessons.payment_status <> 'inPackage' "
+                            "AND lessons.payment_status <> right_status;");
+    while (wrong.executeStep())
+        corrections.append({sql::text(wrong.getColumn(0)), sql::text(wrong.getColumn(1))});
+    return corrections;
+}
+
+// The same from one pass over the lessons with the payments' sums; none when a value is not of
+// the kind the schema stores. `activeLessons` counts the lessons that are not archived.
+std::optional<QList<Correction>> wrongStatuses(SQLite::Database &db, const PaymentScan &payments,
+                                               qsizetype &activeLessons)
+{
+    if (!payments.exact)
+        return std::nullopt;
+    QList<Correction> corrections;
+    activeLessons = 0;
+    SQLite::Statement lessons(db, "SELECT id, price, payment_status, is_deleted = 0 FROM lessons;");
+    while (lessons.executeStep()) {
+        activeLessons += lessons.getColumn(3).getInt64() == 1;
+        const SQLite::Column id = lessons.getColumn(0);
+        if (id.isNull())
+            continue;
+        if (!id.isText())
+            return std::nullopt;
+        const qint64 *paid = payments.paidByLesson.find(sql::textView(id));
+        if (!paid)
+            continue;
+        const SQLite::Column price = lessons.getColumn(1);
+        const SQLite::Column stored = lessons.getColumn(2);
+        if (!price.isInteger() || !(stored.isText() || stored.isNull()))
+            return std::nullopt;
+        if (stored.isNull() || sql::textView(stored) == "inPackage")
+            continue; // SQLite's "<>" is not true for either
+        const char *right = *paid < price.getInt64() ? "unpaid" : "paid";
+        if (sql::textView(stored) != right)
+            corrections.append({sql::text(id), QString::fromLatin1(right)});
+    }
+    return corrections;
+}
+
+} // namespace
+
 void LocalTutorDatabase::recomputeLinkedPayments(bool inTransaction)
+{
+    correctLessonStatuses(scanPayments(db()), inTransaction);
+}
+
+void LocalTutorDatabase::correctLessonStatuses(const PaymentScan &payments, bool inTransaction)
 {
     // Every lesson named by any payment (archived ones included) gets its status from the sum
     // of its paid lesson payments, exactly as recomputeLessonPayment would set it one by one.
-    // One grouped scan of the payments finds the lessons whose status is wrong, and only those
-    // are written: on a sound file (every start) nothing is.
-    struct Correction
-    {
-        QString lessonId;
-        QString status;
-    };
-    QList<Correction> corrections;
-    {
-        SQLite::Statement wrong(db(),
-                                "SELECT lessons.id, CASE WHEN linked.paid < lessons.price "
-                                "THEN 'unpaid' ELSE 'paid' END AS right_status "
-                                "FROM (SELECT lesson_id, SUM(CASE WHEN package_id IS NULL "
-                                "AND purpose = 'lesson' AND status = 'paid' AND is_deleted = 0 "
-                                "THEN amount ELSE 0 END) AS paid "
-                                "FROM payments WHERE lesson_id IS NOT NULL GROUP BY lesson_id) "
-                                "AS linked JOIN lessons ON lessons.id = linked.lesson_id "
-                                "WHERE lessons.payment_status <> 'inPackage' "
-                                "AND lessons.payment_status <> right_status;");
-        while (wrong.executeStep())
-            corrections.append({sql::text(wrong.getColumn(0)), sql::text(wrong.getColumn(1))});
+    // Only the lessons whose status is wrong are written: on a sound file (every start) none is.
+    qsizetype activeLessons = 0;
+    auto corrections = wrongStatuses(db(), payments, activeLessons);
+    if (corrections) {
+        m_tracking->list(LongList::lessons).expectedRows = activeLessons;
+        m_tracking->list(LongList::payments).expectedRows = payments.activeRows;
+    } else {
+        corrections = wrongStatusesBySql(db());
     }
-    if (corrections.isEmpty())
+    if (corrections->isEmpty())
         return;
 
     const QString now = nowText();
@@ -42,13 +242,26 @@ void LocalTutorDatabase::recomputeLinkedPayments(bool inTransaction)
         transaction.emplace(db());
     SQLite::Statement update(db(),
                              "UPDATE lessons SET payment_status = ?, updated_at = ? WHERE id = ?;");
-    for (const Correction &correction : std::as_const(corrections)) {
+    for (const Correction &correction : std::as_const(*corrections)) {
         sql::bindAll(update, correction.status, now, correction.lessonId);
         update.exec();
         update.reset();
     }
     if (transaction)
         transaction->commit();
+}
+
+void LocalTutorDatabase::repairPayments(const std::function<void(const char *step)> &done)
+{
+    PaymentScan payments = scanPayments(db());
+    done("read the payments");
+    if (payments.waitingForLink) {
+        backfillPaymentLinks();
+        payments = scanPayments(db());
+    }
+    done("link old payments");
+    correctLessonStatuses(payments);
+    done("lesson payment statuses");
 }
 
 void LocalTutorDatabase::backfillPaymentLinks(bool inTransaction)

@@ -42,14 +42,22 @@ private:
     std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_texts;
 };
 
+// What one pass over many rows keeps from row to row: the texts they share and the conversion
+// of their moments to local time.
+struct ReadingPass
+{
+    SharedTexts texts;
+    LocalTimeConverter times;
+};
+
 // Reads the columns of the current row left to right, converting each to its field type.
 class RowCursor
 {
 public:
-    RowCursor(const SQLite::Statement &statement, const char *table, SharedTexts *shared = nullptr)
+    RowCursor(const SQLite::Statement &statement, const char *table, ReadingPass *pass = nullptr)
         : m_statement(statement)
         , m_table(table)
-        , m_shared(shared)
+        , m_pass(pass)
     { }
 
     QString text() { return sql::text(next()); }
@@ -58,14 +66,14 @@ public:
     QString reference()
     {
         const SQLite::Column column = next();
-        return m_shared ? m_shared->get(sql::textView(column)) : sql::text(column);
+        return m_pass ? m_pass->texts.get(sql::textView(column)) : sql::text(column);
     }
     std::optional<QString> optionalReference()
     {
         const SQLite::Column column = next();
         if (column.isNull())
             return std::nullopt;
-        return m_shared ? m_shared->get(sql::textView(column)) : sql::text(column);
+        return m_pass ? m_pass->texts.get(sql::textView(column)) : sql::text(column);
     }
     qint64 integer() { return next().getInt64(); }
     std::optional<qint64> optionalInteger()
@@ -78,7 +86,9 @@ public:
     QDateTime moment()
     {
         const SQLite::Column column = next();
-        if (const auto parsed = parseStoredDateTime(sql::textView(column)))
+        const std::string_view text = sql::textView(column);
+        if (const auto parsed =
+                m_pass ? m_pass->times.parseDateTime(text) : parseStoredDateTime(text))
             return *parsed;
         throw malformedDate(column);
     }
@@ -86,7 +96,8 @@ public:
     QDate date()
     {
         const SQLite::Column column = next();
-        if (const auto parsed = parseStoredDate(sql::textView(column)))
+        const std::string_view text = sql::textView(column);
+        if (const auto parsed = m_pass ? m_pass->times.parseDate(text) : parseStoredDate(text))
             return *parsed;
         throw malformedDate(column);
     }
@@ -178,7 +189,7 @@ private:
 
     const SQLite::Statement &m_statement;
     const char *m_table;
-    SharedTexts *m_shared;
+    ReadingPass *m_pass;
     int m_index = 0;
 };
 

@@ -281,7 +281,10 @@ void LocalTutorDatabase::migrate()
     connection.exec(createMessageTemplatesTable);
 
     migrateLegacySubjects();
-    connection.exec("PRAGMA user_version = " + std::to_string(layoutVersion) + ';');
+    // Written only when it changes: on a file brought up to date before, the transaction writes
+    // nothing, and its commit costs no sync of the disk.
+    if (storedLayoutVersion() != layoutVersion)
+        connection.exec("PRAGMA user_version = " + std::to_string(layoutVersion) + ';');
     transaction.commit();
 }
 

@@ -33,14 +33,18 @@ QList<T> readAll(SQLite::Database &db, const ListQuery &query, FromRow fromRow)
 // A long list in snapshot order, remembering where each row sits.
 template<typename T>
 QList<T> readLong(SQLite::Database &db, const LongListReading<T> &reading, LoadedList &loaded,
-                  SharedTexts &shared)
+                  ReadingPass &pass)
 {
     SQLite::Statement statement(db, reading.selectAll());
     const int rowidColumn = statement.getColumnCount() - 1;
+    // Room for as many rows as the list had last time, or as the opening counted.
+    const qsizetype expected = std::max(loaded.places.size(), loaded.expectedRows);
     QList<T> rows;
+    rows.reserve(expected);
     loaded = LoadedList();
+    loaded.places.reserve(expected);
     while (statement.executeStep()) {
-        RowCursor row(statement, reading.table, &shared);
+        RowCursor row(statement, reading.table, &pass);
         rows.append(reading.fromRow(row));
         const OrderKey key = orderKey(sql::textView(statement.getColumn(reading.keyColumn)));
         loaded.addForm(key.form);
@@ -266,10 +270,9 @@ TutorWorkspace LocalTutorDatabase::loadWorkspace()
         const QHash<QString, qint64> balances = loadStudentBalances(connection);
         data.taxSettings = loadTaxSettings(connection);
         data.students = readStudents(connection, balances);
-        SharedTexts shared;
+        ReadingPass pass;
         const auto readList = [&](const auto &reading) {
-            data.*reading.field =
-                readLong(connection, reading, tracking.list(reading.list), shared);
+            data.*reading.field = readLong(connection, reading, tracking.list(reading.list), pass);
         };
         readList(lessonReading);
         readList(homeworkReading);

@@ -120,6 +120,8 @@ struct LoadedList
     const void *data = nullptr;
     qsizetype size = 0;
     int form = -1; // the one form of every key text; 0 when they differ, -1 for no row yet
+    // Rows the opening counted in the table before any snapshot, to make room for them at once.
+    qsizetype expectedRows = 0;
 
     template<typename T> void remember(const QList<T> &list)
     {
