@@ -1,6 +1,6 @@
 // The store on a heavy practice: loadWorkspace next to the bare SQLite reading of the same rows
-// and the heap one snapshot holds; opening the file; a change with its reload; a 500-lesson
-// series; and replacing everything by a snapshot (a restore).
+// and the heap one snapshot holds; opening the file, alone and with the first load; a change
+// with its reload; a 500-lesson series; and replacing everything by a snapshot (a restore).
 
 #include "heavy_practice.h"
 #include "median_reporter.h"
@@ -232,6 +232,33 @@ void registerBenchmarks(LocalTutorDatabase &store, const std::string &path)
         ->Repetitions(repetitions)
         ->ReportAggregatesOnly(true);
 
+    // What the user waits for at start: a fresh connection opened with its checks and repairs,
+    // then the first full load; beside it a fresh plain connection reading the same rows.
+    benchmark::RegisterBenchmark("BM_OpenAndFirstLoad",
+                                 [path](benchmark::State &state) {
+                                     const QString file = QString::fromStdString(path);
+                                     for (auto _ : state) {
+                                         auto opened = LocalTutorDatabase::openAtPath(
+                                             file, heavyPracticeClock());
+                                         TutorWorkspace workspace = opened->loadWorkspace();
+                                         benchmark::DoNotOptimize(workspace);
+                                     }
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(repetitions)
+        ->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("BM_RawOpenAndScan",
+                                 [path](benchmark::State &state) {
+                                     for (auto _ : state) {
+                                         const RawConnection connection(path);
+                                         qint64 checksum = scanWorkspaceRaw(connection.get());
+                                         benchmark::DoNotOptimize(checksum);
+                                     }
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(repetitions)
+        ->ReportAggregatesOnly(true);
+
     // One change and the reload that follows it, as every edit on a screen does. The lesson is
     // put back to planned between iterations, outside the timing.
     benchmark::RegisterBenchmark(
@@ -406,6 +433,16 @@ int run(int argc, char **argv)
     if (openMs) {
         std::printf("open the store:            %8.2f ms   (goal: %.0f ms)\n", *openMs, openGoalMs);
         printOpeningSteps(path);
+    }
+    const auto openLoadMs = reporter.medianMs("BM_OpenAndFirstLoad");
+    const auto rawOpenScanMs = reporter.medianMs("BM_RawOpenAndScan");
+    if (openLoadMs && rawOpenScanMs) {
+        std::printf("open + first load:         %8.2f ms\n", *openLoadMs);
+        std::printf("raw open + scan:           %8.2f ms\n", *rawOpenScanMs);
+        std::printf("ratio (open + load / raw): %8.2f   in processor time: %.2f\n",
+                    *openLoadMs / *rawOpenScanMs,
+                    *reporter.medianCpuMs("BM_OpenAndFirstLoad")
+                        / *reporter.medianCpuMs("BM_RawOpenAndScan"));
     }
     if (changeMs)
         std::printf("complete a lesson + reload: %7.2f ms\n", *changeMs);

@@ -20,19 +20,11 @@ namespace kalinor {
 class SumsByText
 {
 public:
-    // Room for about `keys` keys of `textBytes` bytes in all.
-    void reserve(std::size_t keys, std::size_t textBytes)
-    {
-        m_texts.reserve(textBytes);
-        while (m_slots.size() < 2 * keys)
-            grow();
-    }
-
     // The sum kept for `key`, a new one starting at 0 when the key is new; none when the keys no
     // longer fit in the table's offsets.
     qint64 *operator[](std::string_view key)
     {
-        if (2 * (m_count + 1) > m_slots.size())
+        if (4 * (m_count + 1) > 3 * m_slots.size())
             grow();
         const quint32 hash = hashOf(key);
         Slot &slot = m_slots[find(key, hash)];
@@ -125,10 +117,6 @@ namespace {
 PaymentScan scanPayments(SQLite::Database &db)
 {
     PaymentScan scan;
-    // The highest rowid is found at once and is about the number of payments.
-    const qint64 payments = db.execAndGet("SELECT IFNULL(MAX(rowid), 0) FROM payments;").getInt64();
-    if (payments > 0 && payments < (qint64(1) << 24))
-        scan.paidByLesson.reserve(std::size_t(payments), std::size_t(payments) * 32);
     SQLite::Statement query(db,
                             "SELECT lesson_id, CASE WHEN package_id IS NULL AND purpose = "
                             "'lesson' AND status = 'paid' AND is_deleted = 0 THEN amount ELSE 0 "

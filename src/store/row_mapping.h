@@ -13,33 +13,61 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 namespace kalinor {
 
 // Texts that recur from row to row (the ids a row refers to: its student, service, series,
-// package), converted once and shared by every record of one load.
+// package), converted once and shared by every record of one load. An open-addressed table of
+// the texts met: a lookup is one hash of the bytes and, mostly, one comparison.
 class SharedTexts
 {
 public:
     const QString &get(std::string_view utf8)
     {
-        auto it = m_texts.find(utf8);
-        if (it == m_texts.end())
-            it = m_texts.emplace(std::string(utf8), QString::fromUtf8(utf8)).first;
-        return it->second;
+        if (4 * (m_count + 1) > 3 * m_slots.size())
+            grow();
+        const std::size_t hash = std::hash<std::string_view>()(utf8);
+        Slot &slot = m_slots[find(utf8, hash)];
+        if (!slot.used) {
+            slot = {hash, true, std::string(utf8), QString::fromUtf8(utf8)};
+            ++m_count;
+        }
+        return slot.text;
     }
 
 private:
-    struct Hash
+    struct Slot
     {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const
-        {
-            return std::hash<std::string_view>()(text);
-        }
+        std::size_t hash = 0;
+        bool used = false;
+        std::string utf8;
+        QString text;
     };
-    std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_texts;
+
+    // The slot holding `utf8`, or the free one where it would go.
+    std::size_t find(std::string_view utf8, std::size_t hash) const
+    {
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            const Slot &slot = m_slots[i];
+            if (!slot.used || (slot.hash == hash && slot.utf8 == utf8))
+                return i;
+        }
+    }
+
+    void grow()
+    {
+        std::vector<Slot> old(std::max<std::size_t>(256, 2 * m_slots.size()));
+        old.swap(m_slots);
+        for (Slot &slot : old) {
+            if (slot.used)
+                m_slots[find(slot.utf8, slot.hash)] = std::move(slot);
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    std::size_t m_count = 0;
 };
 
 // What one pass over many rows keeps from row to row: the texts they share and the conversion
