@@ -95,9 +95,23 @@ void JsonWriter::endArray()
 void JsonWriter::key(std::string_view name)
 {
     nextItem();
-    m_out.put('"');
-    putEscaped(m_out, name);
-    m_out.put(m_indented ? std::string_view("\": ") : std::string_view("\":"));
+    const std::string_view after = m_indented ? std::string_view("\": ") : std::string_view("\":");
+    // The names a backup writes need no escape and are short: the name and its quotes go as one
+    // piece.
+    std::array<char, 64> piece;
+    if (name.size() + 4 <= piece.size() && std::none_of(name.begin(), name.end(), [](char byte) {
+            return Escaped::needed(byte);
+        })) {
+        char *end = piece.data();
+        *end++ = '"';
+        end = std::copy(name.begin(), name.end(), end);
+        end = std::copy(after.begin(), after.end(), end);
+        m_out.put(std::string_view(piece.data(), std::size_t(end - piece.data())));
+    } else {
+        m_out.put('"');
+        putEscaped(m_out, name);
+        m_out.put(after);
+    }
     m_afterKey = true;
 }
 
@@ -158,10 +172,9 @@ void JsonWriter::nextItem()
 {
     if (m_empty.empty())
         return; // the document itself
-    if (!m_empty.back())
-        m_out.put(',');
+    const bool first = m_empty.back();
     m_empty.back() = false;
-    newLine(m_empty.size());
+    newLine(m_empty.size(), first ? std::string_view() : std::string_view(","));
 }
 
 void JsonWriter::open(char bracket)
@@ -177,18 +190,22 @@ void JsonWriter::close(char bracket)
     const bool empty = m_empty.back();
     m_empty.pop_back();
     if (!empty)
-        newLine(m_empty.size());
+        newLine(m_empty.size(), {});
     m_out.put(bracket);
 }
 
-void JsonWriter::newLine(std::size_t depth)
+void JsonWriter::newLine(std::size_t depth, std::string_view comma)
 {
-    if (!m_indented)
+    if (!m_indented) {
+        m_out.put(comma);
         return;
-    // A backup nests four levels deep; deeper documents repeat the spaces.
-    static constexpr std::string_view lineAndSpaces = "\n                ";
-    constexpr std::size_t levels = (lineAndSpaces.size() - 1) / 2;
-    m_out.put(lineAndSpaces.substr(0, 1 + 2 * std::min(depth, levels)));
+    }
+    // A backup nests four levels deep; deeper documents repeat the spaces. The comma, the line
+    // and the spaces go as one piece.
+    static constexpr std::string_view commaLineAndSpaces = ",\n                ";
+    constexpr std::size_t levels = (commaLineAndSpaces.size() - 2) / 2;
+    const std::size_t start = comma.empty() ? 1 : 0;
+    m_out.put(commaLineAndSpaces.substr(start, 2 - start + 2 * std::min(depth, levels)));
     for (std::size_t level = levels; level < depth; ++level)
         m_out.put(std::string_view("  "));
 }

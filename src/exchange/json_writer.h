@@ -59,7 +59,8 @@ private:
     void nextItem();
     void open(char bracket);
     void close(char bracket);
-    void newLine(std::size_t depth);
+    // A line feed and the spaces of `depth` levels when indented, after `comma` (empty or ",").
+    void newLine(std::size_t depth, std::string_view comma);
 
     OutputBuffer &m_out;
     bool m_indented;
