@@ -302,6 +302,7 @@ TEST_F(ExpenseDialogTest, AnExpenseArchivedMeanwhileKeepsTheFormOpenWithTheMessa
     auto *saveButton = child<QPushButton>(dialog(), "expense-save");
     EXPECT_TRUE(saveButton->isEnabled());
     EXPECT_EQ(saveButton->text(), utf8("Сохранить"));
+    EXPECT_EQ(dialog()->focusWidget(), saveButton);
     EXPECT_TRUE(child<QPushButton>(dialog(), "expense-cancel")->isEnabled());
 
     QTest::mouseClick(child<QPushButton>(dialog(), "expense-cancel"), Qt::LeftButton);

@@ -296,13 +296,13 @@ TEST_F(PaymentDialogTest, PayingMoreThanALessonsRemainderAsksFirst)
     DialogFrame *question = dialog("payment-overpayment");
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question->windowTitle(), utf8("Переплата"));
-    EXPECT_EQ(child<QLabel>(question, "payment-overpayment-text")->text(),
-              utf8("Переплата составит 500 ₽. Она останется у этого "
-                   "занятия "
-                   "и "
-                   "не "
-                   "будет "
-                   "распределена на другие."));
+    QStringList texts;
+    for (const QLabel *label : question->findChildren<QLabel *>())
+        texts.append(label->text());
+    const QString expected = utf8("Переплата составит 500 ₽. "
+                                  "Она останется у этого занятия "
+                                  "и не будет распределена на другие.");
+    EXPECT_TRUE(texts.contains(expected)) << texts.join(QLatin1Char('|')).toStdString();
     click(question, "payment-overpayment-cancel");
     EXPECT_EQ(dialog("payment-overpayment"), nullptr);
     EXPECT_TRUE(form->isVisible());
@@ -626,6 +626,7 @@ TEST_F(PaymentDialogTest, AStoreRefusalStaysInTheDialogWithTheValues)
     EXPECT_EQ(descriptionOf(error), utf8("Оплата не найдена"));
     EXPECT_EQ(field("payment-amount")->text(), QStringLiteral("800"));
     EXPECT_TRUE(child<QPushButton>(form, "payment-save")->isEnabled());
+    EXPECT_EQ(form->focusWidget(), child<QPushButton>(form, "payment-save"));
 
     click(form, "payment-cancel");
     waitForTask(std::move(task));

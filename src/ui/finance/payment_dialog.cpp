@@ -3,14 +3,11 @@
 #include "domain/errors.h"
 #include "domain/formatters.h"
 #include "payment_dialog_form.h"
-#include "ui/kit/buttons.h"
-#include "ui/kit/dialog_frame.h"
+#include "ui/kit/confirmation_dialog.h"
 #include "ui/kit/snack_bar.h"
 
-#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include <QCoro/QCoroSignal>
 
@@ -34,30 +31,11 @@ std::optional<Lesson> findLesson(const TutorWorkspace &workspace, const QString 
 // "Принять".
 QCoro::Task<bool> confirmOverpayment(QWidget *form, qint64 overpayment)
 {
-    QPointer<DialogFrame> question = new DialogFrame(QStringLiteral("Переплата"), 440, form);
-    question->setObjectName(QStringLiteral("payment-overpayment"));
-    auto *text = new QLabel(QStringLiteral("Переплата составит ") + money(overpayment)
-                                + QStringLiteral(". Она останется у этого занятия и не будет "
-                                                 "распределена на другие."),
-                            question);
-    text->setObjectName(QStringLiteral("payment-overpayment-text"));
-    text->setWordWrap(true);
-    question->body()->addWidget(text);
-    auto *cancel = textButton(QStringLiteral("Отмена"), {}, question);
-    cancel->setObjectName(QStringLiteral("payment-overpayment-cancel"));
-    auto *accept = filledButton(QStringLiteral("Принять"), {}, question);
-    accept->setObjectName(QStringLiteral("payment-overpayment-confirm"));
-    question->footer()->addWidget(cancel);
-    question->footer()->addWidget(accept);
-    QObject::connect(cancel, &QPushButton::clicked, question, &QDialog::reject);
-    QObject::connect(accept, &QPushButton::clicked, question, &QDialog::accept);
-    question->open();
-    // Nothing to type here: the keyboard starts on the answer that changes nothing.
-    cancel->setFocus(Qt::OtherFocusReason);
-    const int result = co_await qCoro(question.data(), &QDialog::finished);
-    if (question)
-        question->deleteLater();
-    co_return result == QDialog::Accepted;
+    return confirmAction(form, QStringLiteral("payment-overpayment"), QStringLiteral("Переплата"),
+                         QStringLiteral("Переплата составит ") + money(overpayment)
+                             + QStringLiteral(". Она останется у этого занятия и не будет "
+                                              "распределена на другие."),
+                         QStringLiteral("Принять"));
 }
 
 // Runs the save operation with the form's values: the form closes on success and shows the
