@@ -13,15 +13,21 @@
 #include "ui/app/kalinor_window.h"
 #include "ui/app/restore_confirmation.h"
 #include "ui/dashboard/reminder_dialog.h"
+#include "ui/finance/expense_dialog.h"
+#include "ui/finance/payment_dialog.h"
+#include "ui/finance/tax_settings_dialog.h"
 #include "ui/kit/theme.h"
 #include "ui/schedule/lesson_editor_dialog.h"
 #include "ui/services/service_editor_dialog.h"
 #include "ui/students/quick_student_dialog.h"
 #include "ui/students/student_dialogs.h"
 
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -80,6 +86,118 @@ bool shoot(QDialog *dialog, const QString &folder, const QString &name)
     return saved;
 }
 
+// Renders the dialog named `name` that a coroutine opened over the window, and closes it.
+bool shootOpen(const char *name, const QString &folder, const QString &file)
+{
+    settle();
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        auto *dialog = qobject_cast<QDialog *>(top);
+        if (dialog && top->objectName() == QLatin1StringView(name) && top->isVisible()) {
+            const bool saved = save(dialog, folder, file);
+            dialog->reject();
+            settle(50);
+            return saved;
+        }
+    }
+    std::printf("FAILED %s: no dialog %s\n", qPrintable(file), name);
+    return false;
+}
+
+// The finance page scrolled to its end, where its list is, and back to its top.
+bool saveFinanceList(QWidget &window, const QString &folder, const QString &file)
+{
+    auto *page = window.findChild<QWidget *>(QStringLiteral("finance-page"));
+    auto *scroll = page ? page->findChild<QAbstractScrollArea *>() : nullptr;
+    if (!scroll)
+        return false;
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    settle(100);
+    const bool saved = save(&window, folder, file + QStringLiteral("-list"));
+    scroll->verticalScrollBar()->setValue(0);
+    settle(50);
+    return saved;
+}
+
+// The finance page (already selected) in its expenses mode, then back in its payments mode.
+bool shootFinanceExpenses(QWidget &window, const QString &folder, const QString &file)
+{
+    auto *expenses = window.findChild<QAbstractButton *>(QStringLiteral("finance-mode-expenses"));
+    auto *payments = window.findChild<QAbstractButton *>(QStringLiteral("finance-mode-payments"));
+    if (!expenses || !payments) {
+        std::printf("FAILED %s: no list mode toggle\n", qPrintable(file));
+        return false;
+    }
+    expenses->click();
+    settle();
+    const bool saved = save(&window, folder, file) && saveFinanceList(window, folder, file);
+    payments->click();
+    settle(50);
+    return saved;
+}
+
+// The finance dialogs over the window, for the practice of `controller`.
+bool shootFinanceDialogs(QWidget &window, WorkspaceController &controller,
+                         const std::shared_ptr<const Clock> &clock, const QString &folder,
+                         const QString &theme)
+{
+    bool ok = true;
+    auto tax = showTaxSettingsDialog(&window, controller.workspace()->taxSettings(),
+                                     [](const TaxSettings &) {});
+    ok = shootOpen("tax-settings-dialog", folder,
+                   QStringLiteral("dialog-tax-settings-%1").arg(theme))
+        && ok;
+    AddPaymentInputs newPayment;
+    newPayment.workspace = controller.workspace();
+    newPayment.clock = clock;
+    newPayment.addPayment = [](const NewPayment &) {
+    };
+    auto adding = showAddPaymentDialog(&window, newPayment);
+    ok = shootOpen("payment-dialog", folder, QStringLiteral("dialog-new-payment-%1").arg(theme))
+        && ok;
+    if (!controller.workspace()->payments().isEmpty()) {
+        EditPaymentInputs edit;
+        edit.workspace = controller.workspace();
+        edit.payment = controller.workspace()->payments().front();
+        edit.updatePayment = [](const EditedPayment &) {
+        };
+        auto editing = showEditPaymentDialog(&window, edit);
+        ok =
+            shootOpen("payment-dialog", folder, QStringLiteral("dialog-edit-payment-%1").arg(theme))
+            && ok;
+    }
+    ExpenseDialogInputs expense;
+    expense.clock = clock;
+    expense.save = [](const ExpenseDraftValues &) {
+    };
+    auto expenseForm = showExpenseDialog(&window, expense);
+    ok = shootOpen("expense-dialog", folder, QStringLiteral("dialog-new-expense-%1").arg(theme))
+        && ok;
+    return ok;
+}
+
+// The application's window on the database, sized and in the theme, once its data are open.
+std::unique_ptr<KalinorWindow> openWindow(const QString &documents, const QString &database,
+                                          const std::shared_ptr<const Clock> &clock, int width,
+                                          int height, ThemeMode mode)
+{
+    AppEnvironment environment;
+    environment.documentsFolder = documents;
+    environment.databasePath = database;
+    environment.clock = clock;
+    environment.notifications = std::make_shared<NoReminders>();
+    auto window = std::make_unique<KalinorWindow>(environment);
+    window->resize(width, height);
+    window->show();
+    // A large database takes a moment to open: wait for the shell (or the error page).
+    QDeadlineTimer opening(30000);
+    while (!window->shell() && !opening.hasExpired())
+        settle(50);
+    settle(); // the stored look comes first
+    window->setThemeMode(mode);
+    settle();
+    return window;
+}
+
 int run(const QString &output, const std::optional<QString> &database)
 {
     QDir().mkpath(output);
@@ -105,21 +223,9 @@ int run(const QString &output, const std::optional<QString> &database)
     for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
         const QString theme = themeModeName(mode);
         for (const auto &size : sizes) {
-            AppEnvironment environment;
-            environment.documentsFolder = scratch.path();
-            environment.databasePath = path;
-            environment.clock = clock;
-            environment.notifications = std::make_shared<NoReminders>();
-            KalinorWindow window(environment);
-            window.resize(size.width, size.height);
-            window.show();
-            // A large database takes a moment to open: wait for the shell (or the error page).
-            QDeadlineTimer opening(30000);
-            while (!window.shell() && !opening.hasExpired())
-                settle(50);
-            settle(); // the stored look comes first
-            window.setThemeMode(mode);
-            settle();
+            const auto opened =
+                openWindow(scratch.path(), path, clock, size.width, size.height, mode);
+            KalinorWindow &window = *opened;
             KalinorShell *shell = window.shell();
             if (!shell) {
                 save(&window, output, QStringLiteral("error-%1").arg(theme));
@@ -135,6 +241,16 @@ int run(const QString &output, const std::optional<QString> &database)
                               .arg(QLatin1StringView(size.name), theme))
                     && ok;
             }
+            shell->selectPage(4);
+            settle();
+            ok = saveFinanceList(
+                     window, output,
+                     QStringLiteral("page-4-%1-%2").arg(QLatin1StringView(size.name), theme))
+                && ok;
+            ok = shootFinanceExpenses(window, output,
+                                      QStringLiteral("page-4-expenses-%1-%2")
+                                          .arg(QLatin1StringView(size.name), theme))
+                && ok;
             if (QLatin1StringView(size.name) != QLatin1StringView("wide"))
                 continue;
 
@@ -171,6 +287,8 @@ int run(const QString &output, const std::optional<QString> &database)
                        output, QStringLiteral("dialog-new-service-%1").arg(theme))
                 && ok;
 
+            ok = shootFinanceDialogs(window, controller, clock, output, theme) && ok;
+
             // The restore confirmation, for a backup of the practice itself.
             BackupPreview preview;
             preview.workspace = *controller.workspace();
@@ -185,6 +303,30 @@ int run(const QString &output, const std::optional<QString> &database)
                 }
             }
             settle(50);
+        }
+    }
+
+    // The finance page of a practice without any data, in both list modes.
+    const QString empty = scratch.filePath(QStringLiteral("empty.sqlite"));
+    LocalTutorDatabase::openAtPath(empty, clock);
+    for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+        const QString theme = themeModeName(mode);
+        for (const auto &size : sizes) {
+            const auto opened =
+                openWindow(scratch.path(), empty, clock, size.width, size.height, mode);
+            KalinorWindow &window = *opened;
+            if (!window.shell()) {
+                ok = false;
+                continue;
+            }
+            window.shell()->selectPage(4);
+            settle();
+            const QString suffix = QStringLiteral("%1-%2").arg(QLatin1StringView(size.name), theme);
+            ok = save(&window, output, QStringLiteral("page-4-empty-") + suffix)
+                && saveFinanceList(window, output, QStringLiteral("page-4-empty-") + suffix) && ok;
+            ok = shootFinanceExpenses(window, output,
+                                      QStringLiteral("page-4-empty-expenses-") + suffix)
+                && ok;
         }
     }
     return ok ? 0 : 1;

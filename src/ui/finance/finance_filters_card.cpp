@@ -25,6 +25,16 @@ const StateChoice states[] = {
     {PaymentState::refunded, "Возврат"},
 };
 
+// A field in a box as wide as its fixed width: the row places its items by their size hints.
+QWidget *fixedBox(QWidget *field)
+{
+    auto *box = new QWidget;
+    auto *layout = new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(field);
+    return box;
+}
+
 } // namespace
 
 FinanceFiltersCard::FinanceFiltersCard(QWidget *parent)
@@ -46,8 +56,8 @@ FinanceFiltersCard::FinanceFiltersCard(QWidget *parent)
     m_found->setProperty("role", QStringLiteral("strong"));
 
     auto *row = new FlowRow(12, 12, this);
-    row->addWidget(m_student);
-    row->addWidget(m_state);
+    row->addWidget(fixedBox(m_student));
+    row->addWidget(fixedBox(m_state));
     // The button and the count sit on the fields' line, not on their labels.
     auto *tail = new QWidget;
     auto *tailRow = new QHBoxLayout(tail);

@@ -98,7 +98,7 @@ FinanceTaxBlock::FinanceTaxBlock(QWidget *parent)
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(16);
     m_layout->addWidget(text, 1);
-    m_layout->addWidget(m_settings, 0, Qt::AlignTop | Qt::AlignLeft);
+    m_layout->addWidget(m_settings, 0, Qt::AlignTop | Qt::AlignRight);
 }
 
 void FinanceTaxBlock::showTax(const FinanceSummary &summary, const TaxSettings &settings)
@@ -135,10 +135,13 @@ void FinanceTaxBlock::showTax(const FinanceSummary &summary, const TaxSettings &
 void FinanceTaxBlock::resizeEvent(QResizeEvent *event)
 {
     InfoCard::resizeEvent(event);
-    const auto direction =
-        event->size().width() < wrapWidth ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
-    if (m_layout->direction() != direction)
+    const bool wrapped = event->size().width() < wrapWidth;
+    const auto direction = wrapped ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+    if (m_layout->direction() != direction) {
         m_layout->setDirection(direction);
+        m_layout->setAlignment(m_settings,
+                               Qt::AlignTop | (wrapped ? Qt::AlignLeft : Qt::AlignRight));
+    }
 }
 
 } // namespace kalinor
