@@ -316,6 +316,16 @@ void FinancePage::choosePreset(FinancePeriodPreset preset)
         pickCustomRange();
         return;
     }
+    choosePeriod(preset);
+}
+
+void FinancePage::choosePeriod(FinancePeriodPreset preset,
+                               std::optional<FinanceDateRange> customRange)
+{
+    if (preset == FinancePeriodPreset::custom && !customRange && !m_customRange)
+        return; // no range to show yet
+    if (customRange)
+        m_customRange = customRange;
     m_preset = preset;
     refresh();
 }
@@ -334,9 +344,7 @@ QCoro::Task<> FinancePage::pickCustomRange()
     const std::optional<DateRangeChoice> chosen = co_await std::move(picking);
     if (!self || !chosen)
         co_return; // cancelled: the period stays as it was
-    m_customRange = FinanceDateRange {chosen->start, chosen->end};
-    m_preset = FinancePeriodPreset::custom;
-    refresh();
+    choosePeriod(FinancePeriodPreset::custom, FinanceDateRange {chosen->start, chosen->end});
 }
 
 QCoro::Task<> FinancePage::saveReport()

@@ -48,6 +48,8 @@ public:
 
     // Shows the controller's current snapshot for the page's state.
     void refresh();
+    // Shows the period of a preset, or the given range as "Свой период", as the period card does.
+    void choosePeriod(FinancePeriodPreset preset, std::optional<FinanceDateRange> customRange = {});
 
     const FinanceDateRange &shownRange() const { return m_range; }
     const FinanceSummary &shownSummary() const { return m_summary; }
