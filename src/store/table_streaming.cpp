@@ -16,15 +16,16 @@ namespace kalinor {
 namespace {
 
 // Selects `columns` of `table` with the `tail` (filter and order) and hands every row on as its
-// record.
+// record. The rows of one reading share their references and one conversion to local time.
 template<typename Record, typename FromRow>
 void streamAll(SQLite::Database &db, const std::string &query, const char *table, FromRow fromRow,
                const WorkspaceRows::Visitor<Record> &visit)
 {
     sql::guarded([&] {
         SQLite::Statement statement(db, query);
+        ReadingPass pass;
         while (statement.executeStep()) {
-            RowCursor row(statement, table);
+            RowCursor row(statement, table, &pass);
             visit(fromRow(row));
         }
     });
@@ -121,13 +122,14 @@ bool streamInFileOrder(SQLite::Database &db, const LongListReading<Record> &read
     // changes and handed on oldest first.
     std::vector<Record> sameKey;
     std::string lastKey;
+    ReadingPass pass;
     const auto passOnSameKey = [&] {
         for (auto record = sameKey.rbegin(); record != sameKey.rend(); ++record)
             visit(*record);
         sameKey.clear();
     };
     while (statement.executeStep()) {
-        RowCursor row(statement, reading.table);
+        RowCursor row(statement, reading.table, &pass);
         if (!reversed) {
             visit(reading.fromRow(row));
             continue;
