@@ -1,8 +1,9 @@
 // Backups and CSV exports of a heavy practice next to the sqlite3 command-line tool dumping the
 // same tables in the same format, in one run: written in this process straight from the file and
 // from a loaded snapshot (the application's way), and as whole kalinor-cli processes against whole
-// sqlite3 processes. Before timing, the streamed files are checked byte for byte against the
-// snapshot's, and the backup against what nlohmann::json writes for the same document.
+// sqlite3 processes, by real time and by the processor time the processes took. Before timing, the
+// streamed files are checked byte for byte against the snapshot's, and the backup against what
+// nlohmann::json writes for the same document.
 
 #include "heavy_practice.h"
 #include "median_reporter.h"
@@ -19,11 +20,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace kalinor::bench {
 
@@ -39,10 +44,37 @@ const char *const backupTables[] = {
 const char *const csvTables[] = {"students",        "lessons",   "payments", "homeworks",
                                  "lesson_packages", "reminders", "expenses", "services"};
 
-// Runs a program to its end; its standard output goes to `target` (or is dropped).
-void runProgram(const QString &program, const QStringList &arguments,
-                const QString &target = QString())
+// The processor time (user and system, in milliseconds) of the child processes waited for so far.
+double childrenCpuMs()
 {
+    rusage usage {};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto ms = [](const timeval &t) {
+        return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3;
+    };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// The processor time of each run of a whole process, by benchmark: on a shared machine it
+// depends much less on the other work than the real time does.
+std::map<std::string, std::vector<double>> processCpuMs;
+
+std::optional<double> medianProcessCpuMs(const char *benchmark)
+{
+    const auto it = processCpuMs.find(benchmark);
+    if (it == processCpuMs.end() || it->second.empty())
+        return std::nullopt;
+    std::vector<double> runs = it->second;
+    std::nth_element(runs.begin(), runs.begin() + std::ptrdiff_t(runs.size() / 2), runs.end());
+    return runs[runs.size() / 2];
+}
+
+// Runs a program to its end; its standard output goes to `target` (or is dropped). The
+// processor time it took is added to the runs of `benchmark`, when given.
+void runProgram(const QString &program, const QStringList &arguments,
+                const QString &target = QString(), const char *benchmark = nullptr)
+{
+    const double cpuBefore = childrenCpuMs();
     QProcess process;
     if (target.isEmpty())
         process.setStandardOutputFile(QProcess::nullDevice());
@@ -54,6 +86,8 @@ void runProgram(const QString &program, const QStringList &arguments,
         throw std::runtime_error(program.toStdString()
                                  + " failed: " + process.readAllStandardError().toStdString());
     }
+    if (benchmark)
+        processCpuMs[benchmark].push_back(childrenCpuMs() - cpuBefore);
 }
 
 template<std::size_t N> QString selectAll(const char *const (&tables)[N])
@@ -86,10 +120,11 @@ template<std::size_t N> QString selectInSnapshotOrder(const char *const (&tables
 
 // sqlite3 in `mode` (-json or -csv) over the tables, its output going to `target`.
 void dumpWithSqlite(const QString &database, const char *mode, const QString &queries,
-                    const QString &target)
+                    const QString &target, const char *benchmark)
 {
     runProgram(QStringLiteral("sqlite3"),
-               {QLatin1StringView(mode), QStringLiteral("-header"), database, queries}, target);
+               {QLatin1StringView(mode), QStringLiteral("-header"), database, queries}, target,
+               benchmark);
 }
 
 void removeFiles(const QString &folder)
@@ -195,12 +230,14 @@ void registerBenchmarks(LocalTutorDatabase &store, const TutorWorkspace &workspa
     registerTimed("BM_Sqlite3Json", [paths](benchmark::State &state) {
         const QString queries = selectAll(backupTables);
         for (auto _ : state)
-            dumpWithSqlite(paths.database, "-json", queries, paths.file("dump.json"));
+            dumpWithSqlite(paths.database, "-json", queries, paths.file("dump.json"),
+                           "BM_Sqlite3Json");
     });
     registerTimed("BM_Sqlite3JsonOrdered", [paths](benchmark::State &state) {
         const QString queries = selectInSnapshotOrder(backupTables);
         for (auto _ : state)
-            dumpWithSqlite(paths.database, "-json", queries, paths.file("dump.json"));
+            dumpWithSqlite(paths.database, "-json", queries, paths.file("dump.json"),
+                           "BM_Sqlite3JsonOrdered");
     });
     registerTimed("BM_StreamBackup", [&store, service, backupFile](benchmark::State &state) {
         for (auto _ : state)
@@ -215,19 +252,22 @@ void registerBenchmarks(LocalTutorDatabase &store, const TutorWorkspace &workspa
         for (auto _ : state) {
             runProgram(paths.cli,
                        {QStringLiteral("--db"), paths.database, QStringLiteral("backup"),
-                        QStringLiteral("--out"), backupFile});
+                        QStringLiteral("--out"), backupFile},
+                       QString(), "BM_CliBackup");
         }
     });
 
     registerTimed("BM_Sqlite3Csv", [paths](benchmark::State &state) {
         const QString queries = selectAll(csvTables);
         for (auto _ : state)
-            dumpWithSqlite(paths.database, "-csv", queries, paths.file("dump.csv"));
+            dumpWithSqlite(paths.database, "-csv", queries, paths.file("dump.csv"),
+                           "BM_Sqlite3Csv");
     });
     registerTimed("BM_Sqlite3CsvOrdered", [paths](benchmark::State &state) {
         const QString queries = selectInSnapshotOrder(csvTables);
         for (auto _ : state)
-            dumpWithSqlite(paths.database, "-csv", queries, paths.file("dump.csv"));
+            dumpWithSqlite(paths.database, "-csv", queries, paths.file("dump.csv"),
+                           "BM_Sqlite3CsvOrdered");
     });
     registerTimed("BM_StreamCsv", [&store, service, csvFolder](benchmark::State &state) {
         for (auto _ : state)
@@ -241,7 +281,8 @@ void registerBenchmarks(LocalTutorDatabase &store, const TutorWorkspace &workspa
         for (auto _ : state) {
             runProgram(paths.cli,
                        {QStringLiteral("--db"), paths.database, QStringLiteral("export-csv"),
-                        QStringLiteral("--dir"), csvFolder});
+                        QStringLiteral("--dir"), csvFolder},
+                       QString(), "BM_CliCsv");
             // Each second names its own files: the folder is emptied between runs.
             state.PauseTiming();
             removeFiles(csvFolder);
@@ -252,7 +293,15 @@ void registerBenchmarks(LocalTutorDatabase &store, const TutorWorkspace &workspa
 
 int run(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
+    // The repetitions of the benchmarks take turns in a random order, so that a busy moment of
+    // the shared machine falls on the figures and their baselines alike.
+    std::vector<char *> arguments(argv, argv + argc);
+    char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    arguments.insert(arguments.begin() + 1, interleaving);
+    int count = int(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
+    if (benchmark::ReportUnrecognizedArguments(count, arguments.data()))
+        return 1;
     QTemporaryDir folder;
     if (!folder.isValid())
         throw std::runtime_error("cannot create a temporary folder");
@@ -288,6 +337,18 @@ int run(int argc, char **argv)
     std::printf("\nsqlite3 with the long lists in the snapshot's order (for comparison):\n");
     ratio("backup, whole processes", "BM_CliBackup", "BM_Sqlite3JsonOrdered");
     ratio("CSV, whole processes", "BM_CliCsv", "BM_Sqlite3CsvOrdered");
+
+    const auto cpuRatio = [](const char *what, const char *ours, const char *theirs) {
+        const auto a = medianProcessCpuMs(ours);
+        const auto b = medianProcessCpuMs(theirs);
+        if (!a || !b)
+            return;
+        std::printf("%-26s %-18s %9.2f ms   %-21s %9.2f ms   ratio %.2f\n", what, ours, *a, theirs,
+                    *b, *a / *b);
+    };
+    std::printf("\nProcessor time (user and system) of the whole processes, medians:\n");
+    cpuRatio("backup, whole processes", "BM_CliBackup", "BM_Sqlite3Json");
+    cpuRatio("CSV, whole processes", "BM_CliCsv", "BM_Sqlite3Csv");
     return 0;
 }
 
