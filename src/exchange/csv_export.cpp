@@ -13,6 +13,7 @@
 #include <concepts>
 #include <functional>
 #include <memory>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -41,6 +42,13 @@ public:
     {
         open();
         m_out.putText<QuoteDoubled>(text);
+        m_out.put('"');
+    }
+    // A text already in the cell's bytes (see cellBytes).
+    void escapedCell(std::string_view bytes)
+    {
+        open();
+        m_out.put(bytes);
         m_out.put('"');
     }
     // A text given as UTF-8 bytes: a column name, the stored name of an enumeration value, a
@@ -94,6 +102,15 @@ private:
     bool m_first = true;
 };
 
+// The bytes a cell of the text holds between its quotes: for a text written in many rows (the
+// name of a student or a service), encoded once.
+std::string cellBytes(const QString &text)
+{
+    OutputBuffer bytes;
+    bytes.putText<QuoteDoubled>(text);
+    return bytes.bytes();
+}
+
 template<typename Record> struct Column
 {
     const char *header;
@@ -120,7 +137,7 @@ public:
     void add(const Student &student)
     {
         if (!m_names.contains(student.id))
-            m_names.insert(student.id, student.name);
+            m_names.insert(student.id, cellBytes(student.name));
     }
 
     // The record's student must be in the export; one that is not stops the export before any
@@ -135,12 +152,12 @@ public:
                                            "среди учеников. Файлы CSV не записаны: проверьте "
                                            "базу данных в диагностике.")
                                 .arg(QLatin1StringView(table), record.studentId));
-                    rows.cell(*it);
+                    rows.escapedCell(*it);
                 }};
     }
 
 private:
-    QHash<QString, QString> m_names;
+    QHash<QString, std::string> m_names; // the cell of each student's name
 };
 
 // The file: a byte-order mark, the row of column names, one row per record as the source hands
@@ -193,12 +210,14 @@ void studentsCsv(WorkspaceRows &rows, StudentNames &names, OutputBuffer &out)
 
 void lessonsCsv(WorkspaceRows &rows, StudentNames &names, OutputBuffer &out)
 {
-    QHash<QString, QString> serviceNames;
+    QHash<QString, std::string> serviceNames; // the cell of each service's name
     rows.services([&serviceNames](const TeachingService &service) {
-        serviceNames.insert(service.id, service.name);
+        serviceNames.insert(service.id, cellBytes(service.name));
     });
     const auto serviceName = [&serviceNames](CsvRows &csv, const Lesson &lesson) {
-        csv.cell(lesson.serviceId ? serviceNames.value(*lesson.serviceId) : QString());
+        const auto it =
+            lesson.serviceId ? serviceNames.constFind(*lesson.serviceId) : serviceNames.constEnd();
+        csv.escapedCell(it == serviceNames.constEnd() ? std::string_view() : *it);
     };
     const auto discountType = [](CsvRows &csv, const Lesson &lesson) {
         if (lesson.discount)
