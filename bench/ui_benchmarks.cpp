@@ -4,6 +4,9 @@
 // same run. The store's part of a change (the write and the reload) is left out: the clock starts
 // when the controller announces the new snapshot. Each figure is the wall time and, less
 // sensitive to a busy machine, the CPU time of the UI thread ("ui_cpu_ms").
+// The finance page likewise: built for the year and for all the years of the practice, and updated
+// after one payment added, with the snapshot's refresh (the store's write and reload, up to the
+// announcement) timed on its own.
 
 #include "heavy_practice.h"
 #include "median_reporter.h"
@@ -13,6 +16,7 @@
 #include "store/workspace_controller.h"
 #include "ui/app/kalinor_shell.h"
 #include "ui/dashboard/dashboard_page.h"
+#include "ui/finance/finance_page.h"
 #include "ui/kit/theme.h"
 
 #include <QAbstractButton>
@@ -21,10 +25,12 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QScrollBar>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -305,6 +311,78 @@ void repaintWindow(Fixture &fixture, benchmark::State &state)
     }
 }
 
+// The range from the day of the practice's first payment to today: all its years.
+FinanceDateRange wholePractice(const Fixture &fixture)
+{
+    QDate first = fixture.clock->now().date();
+    for (const Payment &payment : fixture.controller->workspace()->payments())
+        first = std::min(first, payment.paidAt.toLocalTime().date());
+    return {first, fixture.clock->now().date()};
+}
+
+// A new finance page in its own window showing a period, from its construction to its first
+// painted frame.
+void openFinance(Fixture &fixture, benchmark::State &state, bool allYears)
+{
+    const std::optional<FinanceDateRange> range =
+        allYears ? std::optional(wholePractice(fixture)) : std::nullopt;
+    for (auto _ : state) {
+        Stopwatch watch;
+        watch.start();
+        auto page =
+            std::make_unique<FinancePage>(*fixture.controller, fixture.clock, runInBackground);
+        page->choosePeriod(
+            allYears ? FinancePeriodPreset::custom : FinancePeriodPreset::currentYear, range);
+        const PaintCounter counter(page.get());
+        page->resize(windowSize);
+        page->show();
+        untilPainted(counter, 0);
+        record(state, watch);
+        page.reset();
+        settle();
+    }
+}
+
+// One payment added while the finance page of the shell shows the year, and archived again
+// outside the timing: the page's update (from the announcement of the new snapshot until it is
+// painted), or the snapshot's refresh (from the call until the announcement).
+void addPayment(Fixture &fixture, benchmark::State &state, bool snapshotOnly)
+{
+    const auto shell = fixture.shell();
+    shell->selectPage(4);
+    settle();
+    auto *page = qobject_cast<FinancePage *>(shell->currentPage());
+    if (!page)
+        throw std::runtime_error("the shell's fifth page is not the finance page");
+    page->choosePeriod(FinancePeriodPreset::currentYear);
+    settle();
+    const PaintCounter counter(shell.get());
+    const QString student = fixture.controller->workspace()->students().front().id;
+    for (auto _ : state) {
+        QSet<QString> before;
+        for (const Payment &payment : fixture.controller->workspace()->payments())
+            before.insert(payment.id);
+        const int paints = counter.paints;
+        Stopwatch call;
+        call.start();
+        fixture.controller->addPayment(student, 1500, fixture.clock->now(),
+                                       PaymentPurpose::prepayment, PaymentPayerType::individual);
+        const double snapshotMs = call.wallMs() - fixture.announced.wallMs();
+        untilPainted(counter, paints);
+        settle(false);
+        if (snapshotOnly)
+            state.SetIterationTime(snapshotMs / 1000);
+        else
+            record(state, fixture.announced);
+        settle();
+        for (const Payment &payment : fixture.controller->workspace()->payments()) {
+            if (!before.contains(payment.id))
+                fixture.controller->archivePayment(payment.id);
+        }
+        settle();
+    }
+}
+
 void registerBenchmarks(Fixture &fixture)
 {
     const auto add = [&fixture](const char *name, int iterations, auto run) {
@@ -328,6 +406,14 @@ void registerBenchmarks(Fixture &fixture)
     add("BM_SwitchBackUntilIdle", 3,
         [](Fixture &f, benchmark::State &s) { switchBack(f, s, true); });
     add("BM_WindowRepaint", 10, repaintWindow);
+    add("BM_FinanceYearFirstPaint", 3,
+        [](Fixture &f, benchmark::State &s) { openFinance(f, s, false); });
+    add("BM_FinanceAllYearsFirstPaint", 3,
+        [](Fixture &f, benchmark::State &s) { openFinance(f, s, true); });
+    add("BM_FinanceAddPaymentUpdate", 3,
+        [](Fixture &f, benchmark::State &s) { addPayment(f, s, false); });
+    add("BM_FinanceAddPaymentSnapshot", 3,
+        [](Fixture &f, benchmark::State &s) { addPayment(f, s, true); });
 }
 
 void printSummary(const UiReporter &reporter)
@@ -340,9 +426,14 @@ void printSummary(const UiReporter &reporter)
                                   const std::string &baseline = {}) {
         const std::optional<double> wall = reporter.medianMs(name);
         const std::optional<double> cpu = reporter.medianUiCpuMs(name);
-        if (!wall || !cpu)
+        if (!wall)
             return;
-        std::printf("%-44s %8.2f ms wall %8.2f ms cpu", what, *wall, *cpu);
+        std::printf("%-44s %8.2f ms wall", what, *wall);
+        if (!cpu) { // timed across the store's work, not the UI thread's alone
+            std::printf("\n");
+            return;
+        }
+        std::printf(" %8.2f ms cpu", *cpu);
         const double baseWall = reporter.medianMs(baseline).value_or(0);
         const double baseCpu = reporter.medianUiCpuMs(baseline).value_or(0);
         if (baseWall > 0 && baseCpu > 0)
@@ -358,6 +449,13 @@ void printSummary(const UiReporter &reporter)
     line("back to the dashboard, first frame", "BM_SwitchBackFirstPaint", "BM_WindowRepaint");
     line("back to the dashboard, until idle (no fade)", "BM_SwitchBackUntilIdle",
          "BM_WindowRepaint");
+    line("finance page built for the year, first frame", "BM_FinanceYearFirstPaint",
+         "BM_WindowRepaint");
+    line("finance page built for all years, first frame", "BM_FinanceAllYearsFirstPaint",
+         "BM_WindowRepaint");
+    line("payment added: finance page updated, painted", "BM_FinanceAddPaymentUpdate",
+         "BM_WindowRepaint");
+    line("payment added: snapshot refresh (store)", "BM_FinanceAddPaymentSnapshot");
 }
 
 int run(int argc, char **argv)
@@ -381,8 +479,9 @@ int run(int argc, char **argv)
         throw std::runtime_error("cannot create a temporary folder");
     const QString path = folder.filePath(QLatin1StringView(LocalTutorDatabase::fileName));
     const HeavyPracticeCounts counts = writeHeavyPractice(path);
-    std::printf("Heavy practice: %lld students, %lld lessons, %lld reminders\n",
-                qint64(counts.students), qint64(counts.lessons), qint64(counts.reminders));
+    std::printf("Heavy practice: %lld students, %lld lessons, %lld reminders, %lld payments\n",
+                qint64(counts.students), qint64(counts.lessons), qint64(counts.reminders),
+                qint64(counts.payments));
 
     Fixture fixture(path);
     registerBenchmarks(fixture);
