@@ -21,7 +21,7 @@ AtomicFileOutput::AtomicFileOutput(const QString &path)
     m_written = m_file.open(QIODevice::WriteOnly);
 }
 
-void AtomicFileOutput::passOn(const std::string &bytes)
+void AtomicFileOutput::passOn(std::string_view bytes)
 {
     if (m_written)
         m_written = m_file.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size());

@@ -21,7 +21,7 @@ public:
     void commit();
 
 protected:
-    void passOn(const std::string &bytes) override;
+    void passOn(std::string_view bytes) override;
 
 private:
     QString m_path;

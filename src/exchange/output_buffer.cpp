@@ -5,13 +5,18 @@ namespace kalinor {
 OutputBuffer::OutputBuffer(std::size_t limit)
     : m_limit(limit)
 {
-    m_bytes.reserve(limit + limit / 4);
+    m_bytes.resize(limit + limit / 4);
+}
+
+void OutputBuffer::grow(std::size_t count)
+{
+    m_bytes.resize(std::max(2 * m_bytes.size(), m_size + count));
 }
 
 void OutputBuffer::passOnNow()
 {
-    passOn(m_bytes);
-    m_bytes.clear();
+    passOn(std::string_view(m_bytes.data(), m_size));
+    m_size = 0;
 }
 
 void OutputBuffer::putUtf8(QStringView text)
@@ -20,13 +25,14 @@ void OutputBuffer::putUtf8(QStringView text)
     // toUtf8 writes '?': a text with any surrogate (an emoji has a pair) goes through toUtf8.
     if (std::any_of(text.begin(), text.end(), [](QChar unit) { return unit.isSurrogate(); })) {
         const QByteArray bytes = text.toUtf8();
-        m_bytes.append(bytes.constData(), std::size_t(bytes.size()));
+        makeRoom(std::size_t(bytes.size()));
+        std::copy(bytes.begin(), bytes.end(), m_bytes.data() + m_size);
+        m_size += std::size_t(bytes.size());
         return;
     }
-    const std::size_t start = m_bytes.size();
-    m_bytes.resize(start + std::size_t(m_utf8.requiredSpace(text.size())));
-    const char *end = m_utf8.appendToBuffer(m_bytes.data() + start, text);
-    m_bytes.resize(std::size_t(end - m_bytes.data()));
+    makeRoom(std::size_t(m_utf8.requiredSpace(text.size())));
+    const char *end = m_utf8.appendToBuffer(m_bytes.data() + m_size, text);
+    m_size = std::size_t(end - m_bytes.data());
 }
 
 } // namespace kalinor

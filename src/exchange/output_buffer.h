@@ -21,10 +21,17 @@ public:
     OutputBuffer(const OutputBuffer &) = delete;
     OutputBuffer &operator=(const OutputBuffer &) = delete;
 
-    void put(char byte) { m_bytes.push_back(byte); }
+    // The bytes go straight into the room kept ahead (the writers put millions of small pieces).
+    void put(char byte)
+    {
+        makeRoom(1);
+        m_bytes[m_size++] = byte;
+    }
     void put(std::string_view bytes)
     {
-        m_bytes.append(bytes);
+        makeRoom(bytes.size());
+        std::copy(bytes.begin(), bytes.end(), m_bytes.data() + m_size);
+        m_size += bytes.size();
         passOnWhenFull();
     }
 
@@ -34,8 +41,8 @@ public:
     {
         // Most texts (ids, numbers, names of values) are plain ASCII: copied in one pass, up to
         // the first character that is not.
-        std::size_t start = m_bytes.size();
-        m_bytes.resize(start + std::size_t(text.size()));
+        makeRoom(std::size_t(text.size()));
+        const std::size_t start = m_size;
         qsizetype plain = 0;
         for (char *out = m_bytes.data() + start; plain < text.size(); ++plain) {
             const char16_t unit = text[plain].unicode();
@@ -43,22 +50,21 @@ public:
                 break;
             out[plain] = char(unit);
         }
-        start += std::size_t(plain);
-        m_bytes.resize(start);
+        m_size += std::size_t(plain);
         if (plain < text.size())
-            putEscapedUtf8<Escape>(start, text.sliced(plain));
+            putEscapedUtf8<Escape>(m_size, text.sliced(plain));
         passOnWhenFull();
     }
 
     // What has been collected and not yet handed on.
-    const std::string &bytes() const { return m_bytes; }
+    std::string bytes() const { return std::string(m_bytes.data(), m_size); }
 
 protected:
     // A buffer that calls passOn() whenever it holds `limit` bytes or more.
     explicit OutputBuffer(std::size_t limit);
 
     // Hands the collected bytes on; the buffer is emptied afterwards.
-    virtual void passOn(const std::string &) { }
+    virtual void passOn(std::string_view) { }
     void passOnNow();
 
 private:
@@ -66,12 +72,13 @@ private:
     {
         putUtf8(text);
         // Escapes are rare: the bytes are rewritten only from the first byte that needs one.
-        const auto first = std::find_if(m_bytes.begin() + std::ptrdiff_t(start), m_bytes.end(),
-                                        [](char byte) { return Escape::needed(byte); });
-        if (first == m_bytes.end())
+        const char *begin = m_bytes.data();
+        const char *first = std::find_if(begin + start, begin + m_size,
+                                         [](char byte) { return Escape::needed(byte); });
+        if (first == begin + m_size)
             return;
-        const std::string rest(first, m_bytes.end());
-        m_bytes.erase(first, m_bytes.end());
+        const std::string rest(first, begin + m_size);
+        m_size = std::size_t(first - begin);
         for (const char byte : rest) {
             if (Escape::needed(byte))
                 Escape::put(*this, byte);
@@ -80,14 +87,22 @@ private:
         }
     }
 
+    // Room for `count` more bytes after the collected ones.
+    void makeRoom(std::size_t count)
+    {
+        if (m_size + count > m_bytes.size())
+            grow(count);
+    }
+    void grow(std::size_t count);
     void passOnWhenFull()
     {
-        if (m_bytes.size() >= m_limit)
+        if (m_size >= m_limit)
             passOnNow();
     }
     void putUtf8(QStringView text);
 
-    std::string m_bytes;
+    std::string m_bytes; // the collected bytes, then the room kept ahead
+    std::size_t m_size = 0;
     std::size_t m_limit = std::numeric_limits<std::size_t>::max();
     QStringEncoder m_utf8 {QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
 };
