@@ -10,6 +10,8 @@
 
 #include <QHash>
 
+#include <sqlite3.h>
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -78,84 +80,141 @@ struct ReadingPass
     LocalTimeConverter times;
 };
 
+// One column of the current row, read through SQLiteCpp or, in the loops over many rows, straight
+// from SQLite's statement (without a column object that shares the statement).
+class RowCell
+{
+public:
+    RowCell(const SQLite::Statement *statement, sqlite3_stmt *raw, int index)
+        : m_statement(statement)
+        , m_raw(raw)
+        , m_index(index)
+    { }
+
+    bool isNull() const
+    {
+        return m_raw ? sqlite3_column_type(m_raw, m_index) == SQLITE_NULL
+                     : m_statement->getColumn(m_index).isNull();
+    }
+    std::string_view view() const
+    {
+        if (!m_raw)
+            return sql::textView(m_statement->getColumn(m_index));
+        // NULL reads as "", as through SQLiteCpp.
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_raw, m_index));
+        return {text ? text : "", std::size_t(sqlite3_column_bytes(m_raw, m_index))};
+    }
+    QString text() const
+    {
+        const std::string_view utf8 = view();
+        return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    }
+    qint64 integer() const
+    {
+        return m_raw ? sqlite3_column_int64(m_raw, m_index)
+                     : m_statement->getColumn(m_index).getInt64();
+    }
+    QString name() const
+    {
+        return QString::fromUtf8(m_raw ? sqlite3_column_name(m_raw, m_index)
+                                       : m_statement->getColumnName(m_index));
+    }
+
+private:
+    const SQLite::Statement *m_statement;
+    sqlite3_stmt *m_raw;
+    int m_index;
+};
+
 // Reads the columns of the current row left to right, converting each to its field type.
 class RowCursor
 {
 public:
     RowCursor(const SQLite::Statement &statement, const char *table, ReadingPass *pass = nullptr)
-        : m_statement(statement)
+        : m_statement(&statement)
+        , m_table(table)
+        , m_pass(pass)
+    { }
+    RowCursor(sqlite3_stmt *statement, const char *table, ReadingPass *pass = nullptr)
+        : m_raw(statement)
         , m_table(table)
         , m_pass(pass)
     { }
 
-    QString text() { return sql::text(next()); }
-    std::optional<QString> optionalText() { return sql::optionalText(next()); }
+    QString text() { return next().text(); }
+    std::optional<QString> optionalText()
+    {
+        const RowCell cell = next();
+        if (cell.isNull())
+            return std::nullopt;
+        return cell.text();
+    }
     // The id of another record: the same text as text(), shared with other rows when it can be.
     QString reference()
     {
-        const SQLite::Column column = next();
-        return m_pass ? m_pass->texts.get(sql::textView(column)) : sql::text(column);
+        const RowCell cell = next();
+        return m_pass ? m_pass->texts.get(cell.view()) : cell.text();
     }
     std::optional<QString> optionalReference()
     {
-        const SQLite::Column column = next();
-        if (column.isNull())
+        const RowCell cell = next();
+        if (cell.isNull())
             return std::nullopt;
-        return m_pass ? m_pass->texts.get(sql::textView(column)) : sql::text(column);
+        return m_pass ? m_pass->texts.get(cell.view()) : cell.text();
     }
-    qint64 integer() { return next().getInt64(); }
+    qint64 integer() { return next().integer(); }
     std::optional<qint64> optionalInteger()
     {
-        const SQLite::Column column = next();
-        return column.isNull() ? std::nullopt : std::optional<qint64>(column.getInt64());
+        const RowCell cell = next();
+        return cell.isNull() ? std::nullopt : std::optional<qint64>(cell.integer());
     }
     bool flag() { return integer() == 1; }
 
     QDateTime moment()
     {
-        const SQLite::Column column = next();
-        const std::string_view text = sql::textView(column);
+        const RowCell cell = next();
+        const std::string_view text = cell.view();
         if (const auto parsed =
                 m_pass ? m_pass->times.parseDateTime(text) : parseStoredDateTime(text))
             return *parsed;
-        throw malformedDate(column);
+        throw malformedDate(cell);
     }
 
     QDate date()
     {
-        const SQLite::Column column = next();
-        const std::string_view text = sql::textView(column);
+        const RowCell cell = next();
+        const std::string_view text = cell.view();
         if (const auto parsed = m_pass ? m_pass->times.parseDate(text) : parseStoredDate(text))
             return *parsed;
-        throw malformedDate(column);
+        throw malformedDate(cell);
     }
 
     // A moment kept as written (UTC); NULL or unreadable text gives none.
     std::optional<QDateTime> lenientUtcMoment()
     {
-        const SQLite::Column column = next();
-        if (column.isNull())
+        const RowCell cell = next();
+        if (cell.isNull())
             return std::nullopt;
-        const auto parsed = parseStoredDateTime(sql::textView(column));
+        const auto parsed = parseStoredDateTime(cell.view());
         return parsed ? std::optional(parsed->toUTC()) : std::nullopt;
     }
 
     template<typename E> E enumeration()
     {
-        const SQLite::Column column = next();
-        if (const auto value = enumFromColumn<E>(column))
+        const RowCell cell = next();
+        if (const auto value = enumFromCell<E>(cell))
             return *value;
-        throw unknownName(column);
+        throw unknownName(cell);
     }
 
     template<typename E> std::optional<E> optionalEnumeration()
     {
-        const SQLite::Column column = next();
-        if (column.isNull())
+        const RowCell cell = next();
+        if (cell.isNull())
             return std::nullopt;
-        if (const auto value = enumFromColumn<E>(column))
+        if (const auto value = enumFromCell<E>(cell))
             return value;
-        throw unknownName(column);
+        throw unknownName(cell);
     }
 
     // A price rule stored as pricing_mode, hourly_rate, fixed_price; NULL rates read as 0.
@@ -171,12 +230,11 @@ public:
 
     LessonPriceRule priceRule()
     {
-        const int modeColumn = m_index;
+        const RowCell modeCell = cell(m_index);
         if (auto rule = optionalPriceRule())
             return *rule;
         throw FormatError(QStringLiteral("Пустое значение в столбце %1.%2")
-                              .arg(QLatin1StringView(m_table),
-                                   QString::fromUtf8(m_statement.getColumnName(modeColumn))));
+                              .arg(QLatin1StringView(m_table), modeCell.name()));
     }
 
     // A discount stored as discount_type, discount_value; a NULL type is no discount.
@@ -190,32 +248,34 @@ public:
     }
 
 private:
-    SQLite::Column next() { return m_statement.getColumn(m_index++); }
+    RowCell cell(int index) const { return RowCell(m_statement, m_raw, index); }
+    RowCell next() { return cell(m_index++); }
 
-    template<typename E> static std::optional<E> enumFromColumn(const SQLite::Column &column)
+    template<typename E> static std::optional<E> enumFromCell(const RowCell &cell)
     {
-        const auto name = sql::textView(column);
+        const auto name = cell.view();
         return fromStoredName<E>(QUtf8StringView(name.data(), qsizetype(name.size())));
     }
 
-    QString columnName(const SQLite::Column &column) const
+    QString columnName(const RowCell &cell) const
     {
-        return QLatin1StringView(m_table) + QLatin1Char('.') + QString::fromUtf8(column.getName());
+        return QLatin1StringView(m_table) + QLatin1Char('.') + cell.name();
     }
 
-    FormatError malformedDate(const SQLite::Column &column) const
+    FormatError malformedDate(const RowCell &cell) const
     {
-        return FormatError(QStringLiteral("Неверная дата «%1» в столбце %2")
-                               .arg(sql::text(column), columnName(column)));
+        return FormatError(
+            QStringLiteral("Неверная дата «%1» в столбце %2").arg(cell.text(), columnName(cell)));
     }
 
-    FormatError unknownName(const SQLite::Column &column) const
+    FormatError unknownName(const RowCell &cell) const
     {
         return FormatError(QStringLiteral("Неизвестное значение «%1» в столбце %2")
-                               .arg(sql::text(column), columnName(column)));
+                               .arg(cell.text(), columnName(cell)));
     }
 
-    const SQLite::Statement &m_statement;
+    const SQLite::Statement *m_statement = nullptr;
+    sqlite3_stmt *m_raw = nullptr;
     const char *m_table;
     ReadingPass *m_pass;
     int m_index = 0;

@@ -62,6 +62,37 @@ QString sentenceFor(int extendedCode, const QString &detail)
 
 } // namespace
 
+RawQuery::RawQuery(SQLite::Database &db, const std::string &query)
+    : m_db(db.getHandle())
+{
+    const int result =
+        sqlite3_prepare_v2(m_db, query.c_str(), int(query.size()) + 1, &m_statement, nullptr);
+    if (result != SQLITE_OK) {
+        sqlite3_finalize(m_statement);
+        throw SQLite::Exception(m_db, result);
+    }
+}
+
+RawQuery::~RawQuery()
+{
+    sqlite3_finalize(m_statement);
+}
+
+bool RawQuery::step()
+{
+    const int result = sqlite3_step(m_statement);
+    if (result == SQLITE_ROW)
+        return true;
+    if (result == SQLITE_DONE)
+        return false;
+    throw SQLite::Exception(m_db, result);
+}
+
+int RawQuery::columnCount() const
+{
+    return sqlite3_column_count(m_statement);
+}
+
 StorageError storageError(int extendedCode, const char *sqliteText)
 {
     const QString detail = QString::fromUtf8(sqliteText);

@@ -8,7 +8,11 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+struct sqlite3;
+struct sqlite3_stmt;
+
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace kalinor::sql {
@@ -88,6 +92,27 @@ int execute(SQLite::Database &db, const char *query, const Values &...values)
     bindAll(statement, values...);
     return statement.exec();
 }
+
+// A statement used through SQLite's C interface, for the loops over many rows: SQLiteCpp makes a
+// column object sharing the statement for every value read. Failures throw SQLite::Exception, as
+// SQLiteCpp's do.
+class RawQuery
+{
+public:
+    RawQuery(SQLite::Database &db, const std::string &query);
+    ~RawQuery();
+    RawQuery(const RawQuery &) = delete;
+    RawQuery &operator=(const RawQuery &) = delete;
+
+    // Steps to the next row; false after the last one.
+    bool step();
+    sqlite3_stmt *get() const { return m_statement; }
+    int columnCount() const;
+
+private:
+    sqlite3 *m_db;
+    sqlite3_stmt *m_statement = nullptr;
+};
 
 inline std::string_view textView(const SQLite::Column &column)
 {

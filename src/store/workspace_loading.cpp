@@ -10,6 +10,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -35,20 +37,20 @@ template<typename T>
 QList<T> readLong(SQLite::Database &db, const LongListReading<T> &reading, LoadedList &loaded,
                   ReadingPass &pass)
 {
-    SQLite::Statement statement(db, reading.selectAll());
-    const int rowidColumn = statement.getColumnCount() - 1;
+    sql::RawQuery statement(db, reading.selectAll());
+    const int rowidColumn = statement.columnCount() - 1;
     // Room for as many rows as the list had last time, or as the opening counted.
     const qsizetype expected = std::max(loaded.places.size(), loaded.expectedRows);
     QList<T> rows;
     rows.reserve(expected);
     loaded = LoadedList();
     loaded.places.reserve(expected);
-    while (statement.executeStep()) {
-        RowCursor row(statement, reading.table, &pass);
+    while (statement.step()) {
+        RowCursor row(statement.get(), reading.table, &pass);
         rows.append(reading.fromRow(row));
-        const OrderKey key = orderKey(sql::textView(statement.getColumn(reading.keyColumn)));
+        const OrderKey key = orderKey(RowCell(nullptr, statement.get(), reading.keyColumn).view());
         loaded.addForm(key.form);
-        loaded.places.append({key.value, statement.getColumn(rowidColumn).getInt64()});
+        loaded.places.append({key.value, sqlite3_column_int64(statement.get(), rowidColumn)});
     }
     return rows;
 }
