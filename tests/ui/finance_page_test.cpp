@@ -1,4 +1,5 @@
 #include "store/workspace_controller.h"
+#include "support/await_task.h"
 #include "support/no_notifications.h"
 #include "support/store_fixture.h"
 #include "ui/finance/finance_list.h"
@@ -320,7 +321,10 @@ TEST_F(FinancePageTest, FiguresAndTaxBlockFollowTheSettings)
         {{TaxRegime::npd, 2400000, 400, 600},
          "700 ₽",
          "12 800 ₽",
-         "НПД / Самозанятый. Доход за период: 15 000 ₽. Ориентировочный налог: 700 "
+         "НПД / Самозанятый. Доход за период: 15 000 ₽. "
+         "Ориентировочный "
+         "налог: "
+         "700 "
          "₽.",
          "За год: 17 000 ₽. Остаток лимита: 2 383 000 ₽.",
          false,
@@ -329,7 +333,10 @@ TEST_F(FinancePageTest, FiguresAndTaxBlockFollowTheSettings)
         {{TaxRegime::usnIncome, 20000, 600, 600},
          "900 ₽",
          "12 600 ₽",
-         "УСН доходы. Доход за период: 15 000 ₽. Ориентировочный налог: 900 "
+         "УСН доходы. Доход за период: 15 000 ₽. "
+         "Ориентировочный "
+         "налог: "
+         "900 "
          "₽.",
          "За год: 17 000 ₽. Остаток лимита: 3 000 ₽.",
          true,
@@ -338,7 +345,10 @@ TEST_F(FinancePageTest, FiguresAndTaxBlockFollowTheSettings)
         {{TaxRegime::custom, 17000, 500, 100},
          "550 ₽",
          "12 950 ₽",
-         "Свой налоговый режим. Доход за период: 15 000 ₽. Ориентировочный налог: 550 "
+         "Свой налоговый режим. Доход за период: 15 000 ₽. "
+         "Ориентировочный "
+         "налог: "
+         "550 "
          "₽.",
          "За год: 17 000 ₽. Остаток лимита: 0 ₽.",
          true,
@@ -347,7 +357,10 @@ TEST_F(FinancePageTest, FiguresAndTaxBlockFollowTheSettings)
         {{TaxRegime::npd, 10000, 400, 600},
          "700 ₽",
          "12 800 ₽",
-         "НПД / Самозанятый. Доход за период: 15 000 ₽. Ориентировочный налог: 700 "
+         "НПД / Самозанятый. Доход за период: 15 000 ₽. "
+         "Ориентировочный "
+         "налог: "
+         "700 "
          "₽.",
          "За год: 17 000 ₽. Остаток лимита: 0 ₽.",
          true,
@@ -356,7 +369,10 @@ TEST_F(FinancePageTest, FiguresAndTaxBlockFollowTheSettings)
         {{TaxRegime::npd, 0, 400, 600},
          "700 ₽",
          "12 800 ₽",
-         "НПД / Самозанятый. Доход за период: 15 000 ₽. Ориентировочный налог: 700 "
+         "НПД / Самозанятый. Доход за период: 15 000 ₽. "
+         "Ориентировочный "
+         "налог: "
+         "700 "
          "₽.",
          "За год: 17 000 ₽. Остаток лимита: 0 ₽.",
          false,
@@ -542,10 +558,12 @@ TEST_F(FinancePageTest, TaxSettingsAreEditedInTheirDialog)
               QStringLiteral("450"));
     // 10 000 ₽ from an individual at 4.5 %, nothing on the legal entity's 5 000 ₽.
     EXPECT_EQ(text("finance-tax-value"), utf8("450 ₽"));
-    EXPECT_EQ(text("finance-tax-period"),
-              utf8("Свой налоговый режим. Доход за период: 15 000 ₽. Ориентировочный "
-                   "налог: "
-                   "450 ₽."));
+    EXPECT_EQ(
+        text("finance-tax-period"),
+        utf8("Свой налоговый режим. Доход за период: 15 000 ₽. "
+             "Ориентировочный "
+             "налог: "
+             "450 ₽."));
 
     // A rate written back as the dialog shows it: two decimals unless whole.
     click(QStringLiteral("finance-tax-settings"));
@@ -717,6 +735,66 @@ TEST_F(FinancePageTest, ManyPaymentsAreListedLazilyAndFollowChangesInPlace)
     EXPECT_EQ(list->column()->rowOf(ids[29]), focusedRow);
     EXPECT_EQ(QApplication::focusWidget(), focused);
     EXPECT_EQ(scroll->verticalScrollBar()->value(), scrolled);
+}
+
+} // namespace
+} // namespace kalinor::test
+
+namespace kalinor::test {
+namespace {
+
+// Tab goes down the page in reading order: the header's actions, the period chips, the tax
+// settings, the list mode (one stop: its chosen option), the filters and the rows' buttons.
+TEST_F(FinancePageTest, TabFollowsTheReadingOrder)
+{
+    fillPractice();
+    openPage();
+    QApplication::setActiveWindow(page.get());
+    find(QStringLiteral("finance-report"))->setFocus(Qt::TabFocusReason);
+    QStringList reached {QApplication::focusWidget()->objectName()};
+    for (int i = 0; i < 16; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached.append(QApplication::focusWidget()->objectName());
+    }
+    EXPECT_EQ(
+        reached,
+        QStringList(
+            {QStringLiteral("finance-report"), QStringLiteral("finance-add-payment"),
+             QStringLiteral("finance-add-expense"), QStringLiteral("finance-preset-currentMonth"),
+             QStringLiteral("finance-preset-threeMonths"),
+             QStringLiteral("finance-preset-sixMonths"),
+             QStringLiteral("finance-preset-currentYear"), QStringLiteral("finance-preset-custom"),
+             QStringLiteral("finance-tax-settings"), QStringLiteral("finance-mode-payments"),
+             QStringLiteral("finance-student-filter"), QStringLiteral("finance-state-filter"),
+             QStringLiteral("finance-reset-filters"), QStringLiteral("payment-edit-") + legalMay,
+             QStringLiteral("payment-archive-") + legalMay,
+             QStringLiteral("payment-edit-") + paidMay,
+             QStringLiteral("payment-archive-") + paidMay}));
+}
+
+// The background work hands back the worker's result, its kalinor::Error as it is, and any other
+// failure as an Error with a Russian message that keeps the original text as a detail.
+TEST(BackgroundWorkTest, ResultsAndErrorsComeBackToTheCaller)
+{
+    EXPECT_EQ(waitForTask(runInBackground([] { return QStringLiteral("готово"); })),
+              QStringLiteral("готово"));
+    const struct Case
+    {
+        std::function<QString()> work;
+        const char *message;
+    } cases[] = {
+        {[]() -> QString { throw InvalidArgument(utf8("Нет места на диске")); },
+         "Нет места на диске"},
+        {[]() -> QString { throw std::runtime_error("disk full"); },
+         "Не удалось подготовить файл из-за внутренней ошибки. Попробуйте ещё раз. Подробности: "
+         "disk full"},
+        {[]() -> QString { throw 42; },
+         "Не удалось подготовить файл из-за внутренней ошибки. Попробуйте ещё раз."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(messageOfRaised<Error>(runInBackground(c.work)), utf8(c.message));
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "documents/finance_report.h"
 #include "domain/errors.h"
 #include "domain/finance_summary.h"
+#include "ui/kit/announcements.h"
 #include "ui/kit/buttons.h"
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/form_fields.h"
@@ -132,6 +133,7 @@ QCoro::Task<> showTaxSettingsDialog(QWidget *parent, TaxSettings current,
         } catch (const Error &failure) {
             error->setText(failure.message());
             error->show();
+            announce(error, failure.message());
             return;
         }
         dialog->accept();
