@@ -28,7 +28,6 @@ public:
     void setStudents(const QList<Student> &students);
     void showFilter(const FinanceListFilter &filter, qsizetype found);
     QPushButton *resetButton() const { return m_reset; }
-    SelectField *studentField() const { return m_student; }
 
 Q_SIGNALS:
     void filterChanged(const kalinor::FinanceListFilter &filter);

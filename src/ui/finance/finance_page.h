@@ -51,9 +51,6 @@ public:
     // Shows the period of a preset, or the given range as "Свой период", as the period card does.
     void choosePeriod(FinancePeriodPreset preset, std::optional<FinanceDateRange> customRange = {});
 
-    const FinanceDateRange &shownRange() const { return m_range; }
-    const FinanceSummary &shownSummary() const { return m_summary; }
-
 private:
     FinanceDateRange selectedRange(const QDateTime &now) const;
     void showPayments(const TutorWorkspace &workspace);

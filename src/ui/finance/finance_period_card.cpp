@@ -15,16 +15,7 @@ constexpr FinancePeriodPreset presets[] = {
     FinancePeriodPreset::currentMonth, FinancePeriodPreset::threeMonths,
     FinancePeriodPreset::sixMonths, FinancePeriodPreset::currentYear, FinancePeriodPreset::custom};
 
-QStringList presetLabels()
-{
-    QStringList labels;
-    for (const FinancePeriodPreset preset : presets)
-        labels.append(presetLabel(preset));
-    return labels;
-}
-
-} // namespace
-
+// The label of a period choice.
 QString presetLabel(FinancePeriodPreset preset)
 {
     switch (preset) {
@@ -41,6 +32,16 @@ QString presetLabel(FinancePeriodPreset preset)
     }
     return QStringLiteral("Свой период");
 }
+
+QStringList presetLabels()
+{
+    QStringList labels;
+    for (const FinancePeriodPreset preset : presets)
+        labels.append(presetLabel(preset));
+    return labels;
+}
+
+} // namespace
 
 FinancePeriodCard::FinancePeriodCard(QWidget *parent)
     : InfoCard(16, parent)

@@ -22,7 +22,6 @@ public:
     explicit FinancePeriodCard(QWidget *parent = nullptr);
 
     void showPeriod(FinancePeriodPreset preset, const FinanceDateRange &range);
-    ChoiceChips *chips() const { return m_chips; }
 
 Q_SIGNALS:
     void presetClicked(FinancePeriodPreset preset);
@@ -31,8 +30,5 @@ private:
     ChoiceChips *m_chips;
     QLabel *m_range;
 };
-
-// The label of a period choice: "Месяц", "3 месяца", "6 месяцев", "Год", "Свой период".
-QString presetLabel(FinancePeriodPreset preset);
 
 } // namespace kalinor

@@ -35,6 +35,12 @@ const Figure figures[] = {
     {"finance-after-tax-value", "После налога", "savings"},
 };
 
+// Five columns from a width of 900, two from 620, else one.
+int columnsFor(int width)
+{
+    return width >= 900 ? 5 : width >= 620 ? 2 : 1;
+}
+
 } // namespace
 
 FinanceSummaryGrid::FinanceSummaryGrid(QWidget *parent)
@@ -65,11 +71,6 @@ FinanceSummaryGrid::FinanceSummaryGrid(QWidget *parent)
         m_cards.append(card);
         m_values.append(value);
     }
-}
-
-int FinanceSummaryGrid::columnsFor(int width)
-{
-    return width >= 900 ? 5 : width >= 620 ? 2 : 1;
 }
 
 void FinanceSummaryGrid::showSummary(const FinanceSummary &summary)

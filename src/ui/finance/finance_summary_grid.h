@@ -22,8 +22,6 @@ public:
     explicit FinanceSummaryGrid(QWidget *parent = nullptr);
 
     void showSummary(const FinanceSummary &summary);
-    // The number of columns at a width.
-    static int columnsFor(int width);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return place(width, false); }

@@ -36,8 +36,7 @@ void setTextIfChanged(QLabel *label, const QString &text)
         label->setText(text);
 }
 
-} // namespace
-
+// What the summary text calls a regime.
 QString taxRegimeSummaryLabel(TaxRegime regime)
 {
     switch (regime) {
@@ -52,6 +51,8 @@ QString taxRegimeSummaryLabel(TaxRegime regime)
     }
     return QStringLiteral("Налоги не считаются");
 }
+
+} // namespace
 
 FinanceTaxBlock::FinanceTaxBlock(QWidget *parent)
     : InfoCard(16, parent)

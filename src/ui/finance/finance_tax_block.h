@@ -1,6 +1,5 @@
 #pragma once
 
-#include "domain/enumerations.h"
 #include "ui/kit/info_card.h"
 
 class QBoxLayout;
@@ -44,9 +43,5 @@ private:
     ProgressLine *m_bar;
     QPushButton *m_settings;
 };
-
-// What the summary text calls a regime: "НПД / Самозанятый", "УСН доходы", "Свой налоговый
-// режим", "Налоги не считаются".
-QString taxRegimeSummaryLabel(TaxRegime regime);
 
 } // namespace kalinor
