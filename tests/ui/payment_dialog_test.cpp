@@ -303,6 +303,9 @@ TEST_F(PaymentDialogTest, PayingMoreThanALessonsRemainderAsksFirst)
                                   "Она останется у этого занятия "
                                   "и не будет распределена на другие.");
     EXPECT_TRUE(texts.contains(expected)) << texts.join(QLatin1Char('|')).toStdString();
+    // The keyboard starts on the answer that changes nothing.
+    EXPECT_EQ(question->focusWidget(),
+              question->findChild<QWidget *>(QStringLiteral("payment-overpayment-cancel")));
     click(question, "payment-overpayment-cancel");
     EXPECT_EQ(dialog("payment-overpayment"), nullptr);
     EXPECT_TRUE(form->isVisible());

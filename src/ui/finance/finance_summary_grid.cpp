@@ -66,7 +66,6 @@ FinanceSummaryGrid::FinanceSummaryGrid(QWidget *parent)
         auto *value = new QLabel(card);
         value->setObjectName(QString::fromLatin1(figure.key));
         value->setStyleSheet(QStringLiteral("font-size: 15pt; font-weight: 700;"));
-        value->setAccessibleName(QString::fromUtf8(figure.caption));
         column->addWidget(value);
         m_cards.append(card);
         m_values.append(value);
@@ -79,8 +78,12 @@ void FinanceSummaryGrid::showSummary(const FinanceSummary &summary)
                               summary.afterTax};
     for (int i = 0; i < m_values.size(); ++i) {
         const QString text = money(amounts[i]);
-        if (m_values[i]->text() != text)
-            m_values[i]->setText(text);
+        if (m_values[i]->text() == text)
+            continue;
+        m_values[i]->setText(text);
+        // Screen readers hear the figure with its caption: "Доход: 12 000 ₽".
+        m_values[i]->setAccessibleName(QString::fromUtf8(figures[i].caption) + QStringLiteral(": ")
+                                       + text);
     }
 }
 

@@ -31,6 +31,8 @@ QCoro::Task<bool> confirmAction(QWidget *parent, QString name, QString title, QS
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     QObject::connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
     dialog->open();
+    // Nothing to type here: the keyboard starts on the answer that changes nothing.
+    cancel->setFocus(Qt::OtherFocusReason);
     const int result = co_await qCoro(dialog.data(), &QDialog::finished);
     if (dialog)
         dialog->deleteLater();
