@@ -35,24 +35,6 @@ const std::array<const char *, 8> categories {"Материалы",       "Св�
                                               "Налоги и взносы", "Другое"};
 const QString otherCategory = QStringLiteral("Другое");
 
-// A control under a small caption, like the text fields' labels.
-QWidget *captioned(const QString &caption, QWidget *control, QWidget *parent,
-                   Qt::Alignment alignment = {})
-{
-    auto *box = new QWidget(parent);
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    auto *label = new QLabel(caption, box);
-    label->setProperty("role", QStringLiteral("field-label"));
-    label->setBuddy(control);
-    column->addWidget(label);
-    control->setParent(box);
-    column->addWidget(control, 0, alignment);
-    column->addStretch(1);
-    return box;
-}
-
 // The form of one expense. It only collects values; the caller's operation saves them.
 class ExpenseForm : public DialogFrame
 {

@@ -110,16 +110,9 @@ PaymentDialogForm::PaymentDialogForm(const PaymentFormSetup &setup, QWidget *par
         m_remainingLine->setText(QStringLiteral("Осталось до оплаты: ") + money(*m_remaining));
     body()->addWidget(m_remainingLine);
 
-    auto *dateCaption = new QLabel(QStringLiteral("Дата оплаты"), this);
-    dateCaption->setProperty("role", QStringLiteral("field-label"));
-    dateCaption->setBuddy(m_date);
     m_date->setObjectName(QStringLiteral("payment-date"));
     m_date->setLabel(QStringLiteral("Дата оплаты"));
-    auto *dateColumn = new QVBoxLayout;
-    dateColumn->setSpacing(4);
-    dateColumn->addWidget(dateCaption);
-    dateColumn->addWidget(m_date, 0, Qt::AlignLeft);
-    body()->addLayout(dateColumn);
+    body()->addWidget(captioned(QStringLiteral("Дата оплаты"), m_date, this, Qt::AlignLeft));
 
     m_error->setObjectName(QStringLiteral("payment-error"));
     m_error->setProperty("role", QStringLiteral("error"));

@@ -5,35 +5,14 @@
 #include "form_fields.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include <QCoro/QCoroSignal>
 
 #include <algorithm>
 
 namespace kalinor {
-
-namespace {
-
-// A date button under its caption.
-QWidget *labelled(const QString &caption, DateButton *button, QWidget *parent)
-{
-    auto *box = new QWidget(parent);
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    auto *label = new QLabel(caption, box);
-    label->setProperty("role", QStringLiteral("field-label"));
-    column->addWidget(label);
-    column->addWidget(button);
-    button->setLabel(caption);
-    return box;
-}
-
-} // namespace
 
 QCoro::Task<std::optional<DateRangeChoice>>
 pickDateRange(QWidget *parent, QString title, DateRangeChoice initial, QDate minimum, QDate maximum)
@@ -44,10 +23,12 @@ pickDateRange(QWidget *parent, QString title, DateRangeChoice initial, QDate min
     start->setObjectName(QStringLiteral("date-range-start"));
     auto *end = new DateButton(std::clamp(initial.end, minimum, maximum), minimum, maximum);
     end->setObjectName(QStringLiteral("date-range-end"));
+    start->setLabel(QStringLiteral("Начало"));
+    end->setLabel(QStringLiteral("Конец"));
     auto *row = new QHBoxLayout;
     row->setSpacing(16);
-    row->addWidget(labelled(QStringLiteral("Начало"), start, dialog), 1);
-    row->addWidget(labelled(QStringLiteral("Конец"), end, dialog), 1);
+    row->addWidget(captioned(QStringLiteral("Начало"), start, dialog), 1);
+    row->addWidget(captioned(QStringLiteral("Конец"), end, dialog), 1);
     dialog->body()->addLayout(row);
 
     auto *cancel = textButton(QStringLiteral("Отмена"), {}, dialog);

@@ -14,6 +14,23 @@
 
 namespace kalinor {
 
+QWidget *captioned(const QString &caption, QWidget *control, QWidget *parent,
+                   Qt::Alignment alignment)
+{
+    auto *box = new QWidget(parent);
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    auto *label = new QLabel(caption, box);
+    label->setProperty("role", QStringLiteral("field-label"));
+    label->setBuddy(control);
+    column->addWidget(label);
+    control->setParent(box);
+    column->addWidget(control, 0, alignment);
+    column->addStretch(1);
+    return box;
+}
+
 TextField::TextField(const QString &label, const QString &hint, const QString &suffix,
                      QWidget *parent)
     : QWidget(parent)

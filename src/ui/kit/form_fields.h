@@ -63,4 +63,9 @@ private:
     QString m_label;
 };
 
+// `control` under a small caption, like a text field's label (the caption is its buddy), in a
+// box of their own; `alignment` places the control in the box's column.
+QWidget *captioned(const QString &caption, QWidget *control, QWidget *parent,
+                   Qt::Alignment alignment = {});
+
 } // namespace kalinor

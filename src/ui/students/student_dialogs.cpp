@@ -37,23 +37,6 @@ TextField *field(const QString &label, const char *name, QWidget *parent, const 
     return field;
 }
 
-// A text box under a small caption, like the text fields' labels.
-QWidget *labelled(const QString &label, QWidget *input, QWidget *parent)
-{
-    auto *box = new QWidget(parent);
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    auto *caption = new QLabel(label, box);
-    caption->setProperty("role", QStringLiteral("field-label"));
-    caption->setBuddy(input);
-    column->addWidget(caption);
-    input->setParent(box);
-    column->addWidget(input);
-    column->addStretch(1);
-    return box;
-}
-
 QWidget *sectionTitle(const QString &icon, const QString &text, QWidget *parent)
 {
     auto *row = new QWidget(parent);
@@ -177,7 +160,7 @@ StudentFormDialog::StudentFormDialog(std::function<void(const StudentDraft &)> s
     m_note->setObjectName(QStringLiteral("student-note"));
     m_note->setTabChangesFocus(true);
     m_note->setFixedHeight(m_note->fontMetrics().lineSpacing() * 3 + 22);
-    body()->addWidget(labelled(QStringLiteral("Заметка"), m_note, this));
+    body()->addWidget(captioned(QStringLiteral("Заметка"), m_note, this));
 
     m_error->setObjectName(QStringLiteral("student-error"));
     m_error->setProperty("role", QStringLiteral("error"));
