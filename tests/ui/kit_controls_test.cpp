@@ -1,6 +1,7 @@
 #include "ui/kit/check_box.h"
 #include "ui/kit/date_picker.h"
 #include "ui/kit/form_fields.h"
+#include "ui/kit/page_frame.h"
 #include "ui/kit/popup_surface.h"
 #include "ui/kit/select_field.h"
 #include "ui/kit/select_popup.h"
@@ -704,6 +705,28 @@ TEST_F(KitControlsTest, TheTimeFieldTellsATextThatIsNoTime)
         EXPECT_EQ(field.error(), c.valid ? QString() : s("Введите ЧЧ:ММ"));
         EXPECT_EQ(field.edit()->accessibleDescription(), field.error());
     }
+}
+
+// A chip that grows (its text or its check mark) moves the chips after it along, without a
+// resize of the row.
+TEST(FlowRowTest, AnItemThatGrowsMovesTheOthersAlong)
+{
+    QWidget window;
+    window.resize(600, 200);
+    auto *row = new FlowRow(8, 8, &window);
+    auto *first = new QPushButton(s("Месяц"), row);
+    auto *second = new QPushButton(s("Год"), row);
+    row->addWidget(first);
+    row->addWidget(second);
+    row->setGeometry(0, 0, 600, 100);
+    window.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(second->x(), first->geometry().right() + 1 + 8);
+
+    first->setText(s("Свой период, выбранный вручную"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(first->width(), first->sizeHint().width());
+    EXPECT_EQ(second->x(), first->geometry().right() + 1 + 8);
 }
 
 } // namespace

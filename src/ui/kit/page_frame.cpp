@@ -88,6 +88,17 @@ QSize FlowRow::minimumSizeHint() const
     return {width, heightForWidth(width)};
 }
 
+bool FlowRow::event(QEvent *event)
+{
+    // An item's size hint changed (its text, its icon): place the items again, and tell the
+    // parent, whose height for this width may have changed too.
+    if (event->type() == QEvent::LayoutRequest) {
+        place(width(), true);
+        updateGeometry();
+    }
+    return QWidget::event(event);
+}
+
 void FlowRow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
