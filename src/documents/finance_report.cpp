@@ -97,14 +97,15 @@ FinanceReportData FinanceReportService::buildData(const FinanceDateRange &range,
     FinanceReportData data {
         workspace, range, dateText(range.start) + QStringLiteral(" — ") + dateText(range.end),
         summary,   {},    {}};
+    const MomentSpan moments = range.moments();
     for (const Payment &payment : workspace.payments()) {
-        if (payment.status == PaymentState::paid && range.contains(payment.paidAt))
+        if (payment.status == PaymentState::paid && moments.contains(payment.paidAt))
             data.payments.append(payment);
     }
     std::stable_sort(data.payments.begin(), data.payments.end(),
                      [](const Payment &a, const Payment &b) { return a.paidAt > b.paidAt; });
     for (const Expense &expense : workspace.expenses()) {
-        if (range.contains(expense.spentAt))
+        if (moments.contains(expense.spentAt))
             data.expenses.append(expense);
     }
     std::stable_sort(data.expenses.begin(), data.expenses.end(),

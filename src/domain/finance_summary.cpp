@@ -12,23 +12,6 @@ namespace {
 
 constexpr double approachingLimitShare = 0.85;
 
-// A half-open span of moments, [from, to).
-struct MomentSpan
-{
-    QDateTime from;
-    QDateTime to;
-
-    bool contains(const QDateTime &moment) const
-    {
-        return moment.isValid() && moment >= from && moment < to;
-    }
-};
-
-MomentSpan spanOf(const FinanceDateRange &range)
-{
-    return {range.startInclusive(), range.endExclusive()};
-}
-
 // Income × rate in basis points, rounded to whole rubles, halves away from zero.
 qint64 taxOn(qint64 income, qint64 rateBasisPoints)
 {
@@ -51,7 +34,7 @@ QDateTime FinanceDateRange::endExclusive() const
 
 bool FinanceDateRange::contains(const QDateTime &moment) const
 {
-    return spanOf(*this).contains(moment);
+    return moments().contains(moment);
 }
 
 FinanceDateRange FinanceDateRange::forPreset(FinancePeriodPreset preset, const QDateTime &now)
@@ -78,9 +61,10 @@ FinanceSummary FinanceSummaryCalculator::calculate(const QDateTime &now,
                                                    const FinanceDateRange &range,
                                                    const TutorWorkspace &workspace)
 {
-    const MomentSpan period = spanOf(range);
+    const MomentSpan period = range.moments();
     const int year = now.toLocalTime().date().year();
-    const MomentSpan wholeYear = spanOf({QDate(year, 1, 1), QDate(year, 12, 31)});
+    const MomentSpan wholeYear =
+        FinanceDateRange {QDate(year, 1, 1), QDate(year, 12, 31)}.moments();
     const TaxSettings &tax = workspace.taxSettings();
 
     FinanceSummary summary;

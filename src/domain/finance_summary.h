@@ -27,6 +27,18 @@ template<> struct EnumTable<FinancePeriodPreset>
     }};
 };
 
+// A half-open span of moments, [from, to).
+struct MomentSpan
+{
+    QDateTime from;
+    QDateTime to;
+
+    bool contains(const QDateTime &moment) const
+    {
+        return moment.isValid() && moment >= from && moment < to;
+    }
+};
+
 // A run of calendar days, both ends inclusive. A moment belongs to it when its local date does.
 struct FinanceDateRange
 {
@@ -40,6 +52,9 @@ struct FinanceDateRange
     QDateTime endExclusive() const;
     // Whether the moment, taken in local time, is on one of the days.
     bool contains(const QDateTime &moment) const;
+    // The moments of the days, from startInclusive() to endExclusive(): for testing many moments
+    // against the range, the two midnights worked out once.
+    MomentSpan moments() const { return {startInclusive(), endExclusive()}; }
 
     // The range of a preset: from the first of a month (or of January) to today, now's local
     // date. Throws InvalidArgument for custom, whose dates the user picks.

@@ -7,35 +7,10 @@
 
 namespace kalinor {
 
-namespace {
-
-// The range's two ends, taken once: the range's own test takes its two local midnights at each
-// call, which over a year of payments costs more than the rest of a change of the page. Moments
-// are compared as they are (the snapshot's are local), not converted to a count of milliseconds.
-class Span
-{
-public:
-    explicit Span(const FinanceDateRange &range)
-        : m_from(range.startInclusive())
-        , m_to(range.endExclusive())
-    { }
-
-    bool contains(const QDateTime &moment) const
-    {
-        return moment.isValid() && moment >= m_from && moment < m_to;
-    }
-
-private:
-    QDateTime m_from;
-    QDateTime m_to;
-};
-
-} // namespace
-
 QList<Payment> listedPayments(const TutorWorkspace &workspace, const FinanceDateRange &range,
                               const FinanceListFilter &filter)
 {
-    const Span span(range);
+    const MomentSpan span = range.moments();
     QList<Payment> listed;
     for (const Payment &payment : workspace.payments()) {
         if (filter.studentId && payment.studentId != *filter.studentId)
@@ -53,7 +28,7 @@ bool listDiffersFromFigures(const TutorWorkspace &workspace, const FinanceDateRa
 {
     // Ids are unique: the sets are equal when every listed payment is a paid one of the range
     // and there are as many of those as listed.
-    const Span span(range);
+    const MomentSpan span = range.moments();
     qsizetype paidInRange = 0;
     for (const Payment &payment : workspace.payments()) {
         if (payment.status == PaymentState::paid && span.contains(payment.paidAt))
@@ -70,7 +45,7 @@ bool listDiffersFromFigures(const TutorWorkspace &workspace, const FinanceDateRa
 
 QList<Expense> listedExpenses(const TutorWorkspace &workspace, const FinanceDateRange &range)
 {
-    const Span span(range);
+    const MomentSpan span = range.moments();
     QList<Expense> listed;
     for (const Expense &expense : workspace.expenses()) {
         if (span.contains(expense.spentAt))
