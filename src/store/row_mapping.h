@@ -251,10 +251,19 @@ private:
     RowCell cell(int index) const { return RowCell(m_statement, m_raw, index); }
     RowCell next() { return cell(m_index++); }
 
+    // The stored names are ASCII, so a text equals one exactly when its bytes do, once a byte
+    // order mark opening the text (not part of it when read as UTF-8) is left out: no other
+    // UTF-8 byte sequence decodes to an ASCII name.
     template<typename E> static std::optional<E> enumFromCell(const RowCell &cell)
     {
-        const auto name = cell.view();
-        return fromStoredName<E>(QUtf8StringView(name.data(), qsizetype(name.size())));
+        std::string_view name = cell.view();
+        if (name.starts_with("\xEF\xBB\xBF"))
+            name.remove_prefix(3);
+        for (const auto &entry : EnumTable<E>::entries) {
+            if (entry.storedName == name)
+                return entry.value;
+        }
+        return std::nullopt;
     }
 
     QString columnName(const RowCell &cell) const
