@@ -5,6 +5,7 @@
 #include "row_mapping.h"
 #include "sqlite_support.h"
 #include "stored_time.h"
+#include "sums_by_text.h"
 #include "workspace_tracking.h"
 
 #include <QHash>
@@ -13,6 +14,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace kalinor {
@@ -217,9 +219,8 @@ qint64 studentBalance(SQLite::Database &db, const QString &studentId)
     return paid.getColumn(0).getInt64() - charged.getColumn(0).getInt64();
 }
 
-} // namespace
-
-QHash<QString, qint64> loadStudentBalances(SQLite::Database &db)
+// The balances as SQLite's grouped sums give them.
+QHash<QString, qint64> studentBalancesBySql(SQLite::Database &db)
 {
     QHash<QString, qint64> balances;
     SQLite::Statement charged(db,
@@ -232,6 +233,62 @@ QHash<QString, qint64> loadStudentBalances(SQLite::Database &db)
                            "WHERE status = 'paid' AND is_deleted = 0 GROUP BY student_id;");
     while (paid.executeStep())
         balances[sql::text(paid.getColumn(0))] += paid.getColumn(1).getInt64();
+    return balances;
+}
+
+// The same sums from one pass over the rows SQLite selects, with no sorting. `magnitude` adds up
+// the absolute values summed: while it fits, no sum (nor its negation, nor a balance) overflows
+// in whatever order the rows come. False when a student id is not text (SQLite groups values of
+// other kinds by other rules) or a value is not an integer (SQLite's sum of others is not an
+// integer sum): then the grouped query decides.
+bool sumByStudent(SQLite::Database &db, const char *query, SumsByText &sums, qint64 &magnitude)
+{
+    sql::RawQuery rows(db, query);
+    while (rows.step()) {
+        sqlite3_stmt *row = rows.get();
+        if (sqlite3_column_type(row, 0) != SQLITE_TEXT
+            || sqlite3_column_type(row, 1) != SQLITE_INTEGER)
+            return false;
+        const qint64 value = sqlite3_column_int64(row, 1);
+        qint64 *sum = sums[RowCell(nullptr, row, 0).view()];
+        if (!sum || value == std::numeric_limits<qint64>::min()
+            || __builtin_add_overflow(magnitude, value < 0 ? -value : value, &magnitude))
+            return false;
+        *sum += value;
+    }
+    return true;
+}
+
+} // namespace
+
+QHash<QString, qint64> loadStudentBalances(SQLite::Database &db)
+{
+    SumsByText charged;
+    SumsByText paid;
+    qint64 magnitude = 0;
+    if (!sumByStudent(db,
+                      "SELECT student_id, price FROM lessons "
+                      "WHERE status = 'completed' AND is_deleted = 0;",
+                      charged, magnitude)
+        || !sumByStudent(db,
+                         "SELECT student_id, amount FROM payments "
+                         "WHERE status = 'paid' AND is_deleted = 0;",
+                         paid, magnitude))
+        return studentBalancesBySql(db);
+    QHash<QString, qint64> balances;
+    // Distinct ids can read as one text (invalid UTF-8 does): the grouped query's result then
+    // depends on its order, so it decides.
+    bool distinct = true;
+    charged.forEach([&](std::string_view id, qint64 sum) {
+        const QString key = QString::fromUtf8(id.data(), qsizetype(id.size()));
+        distinct = distinct && !balances.contains(key);
+        balances.insert(key, -sum);
+    });
+    if (!distinct)
+        return studentBalancesBySql(db);
+    paid.forEach([&](std::string_view id, qint64 sum) {
+        balances[QString::fromUtf8(id.data(), qsizetype(id.size()))] += sum;
+    });
     return balances;
 }
 
