@@ -14,11 +14,11 @@ namespace {
 // Copied from the store's workspace loading; the bench checks at start that they still match.
 constexpr std::array queries {
     WorkspaceQuery {"PRAGMA data_version;", "I"},
-    WorkspaceQuery {"SELECT student_id, COALESCE(SUM(price), 0) FROM lessons "
-                    "WHERE status = 'completed' AND is_deleted = 0 GROUP BY student_id;",
+    WorkspaceQuery {"SELECT student_id, price FROM lessons "
+                    "WHERE status = 'completed' AND is_deleted = 0;",
                     "TI"},
-    WorkspaceQuery {"SELECT student_id, COALESCE(SUM(amount), 0) FROM payments "
-                    "WHERE status = 'paid' AND is_deleted = 0 GROUP BY student_id;",
+    WorkspaceQuery {"SELECT student_id, amount FROM payments "
+                    "WHERE status = 'paid' AND is_deleted = 0;",
                     "TI"},
     WorkspaceQuery {"SELECT key, value FROM app_settings;", "TT"},
     WorkspaceQuery {"SELECT id, name, contact, subject, default_price, status, note, last_name, "
