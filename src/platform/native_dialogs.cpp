@@ -1,5 +1,7 @@
 #include "native_dialogs.h"
 
+#include "documents_folder.h"
+
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
@@ -47,7 +49,9 @@ QCoro::Task<std::optional<QString>> chosenPath(QFileDialog *dialog)
 QCoro::Task<std::optional<QString>> showSaveFileDialog(QString defaultName, QString filter,
                                                        QWidget *parent)
 {
-    auto *dialog = new QFileDialog(parent, QString(), QString(), qtFileFilter(filter));
+    // The dialog starts where the program keeps the user's files, not in the folder the program
+    // happened to be started from.
+    auto *dialog = new QFileDialog(parent, QString(), documentsFolder(), qtFileFilter(filter));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->selectFile(defaultName);

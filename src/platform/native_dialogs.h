@@ -13,8 +13,9 @@ namespace kalinor {
 // The desktop's own file dialogs and file manager, for the places where the user picks a file or
 // a folder. The dialogs are window-modal and awaited; each yields none when the user cancels.
 
-// A save dialog proposing `defaultName`. `filter` is written as "Description (*.ext)|*.ext",
-// pairs separated by "|"; Qt's form "Description (*.ext)" is derived from it.
+// A save dialog in the documents folder proposing `defaultName`. `filter` is written as
+// "Description (*.ext)|*.ext", pairs separated by "|"; Qt's form "Description (*.ext)" is derived
+// from it.
 QCoro::Task<std::optional<QString>> showSaveFileDialog(QString defaultName, QString filter,
                                                        QWidget *parent = nullptr);
 

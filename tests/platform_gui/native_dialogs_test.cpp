@@ -1,10 +1,14 @@
 #include "platform/blocking_wait.h"
+#include "platform/documents_folder.h"
 #include "platform/native_dialogs.h"
 #include "support/printers.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -32,13 +36,28 @@ void whenDialogShows(std::function<void(QFileDialog *)> action)
     timer->start(10);
 }
 
-TEST(NativeDialogs, SaveDialogProposesTheNameAsItIs)
+TEST(NativeDialogs, SaveDialogProposesTheNameAsItIsInTheDocumentsFolder)
 {
+    // A home of the test's own, with its documents folder made: the user's is not touched.
+    const QTemporaryDir home;
+    const QByteArray realHome = qgetenv("HOME");
+    const QByteArray realConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", home.path().toUtf8());
+    qunsetenv("XDG_CONFIG_HOME");
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", realHome);
+        if (!realConfig.isNull())
+            qputenv("XDG_CONFIG_HOME", realConfig);
+    });
+    ASSERT_TRUE(documentsFolder().startsWith(home.path()));
+    ASSERT_TRUE(QDir().mkpath(documentsFolder()));
     QString proposed;
     QStringList filters;
+    QString folder;
     whenDialogShows([&](QFileDialog *dialog) {
         proposed = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
         filters = dialog->nameFilters();
+        folder = dialog->directory().absolutePath();
         dialog->reject();
     });
     const auto chosen = waitForTask(showSaveFileDialog(
@@ -46,6 +65,7 @@ TEST(NativeDialogs, SaveDialogProposesTheNameAsItIs)
     EXPECT_EQ(chosen, std::nullopt); // cancelled
     EXPECT_EQ(proposed, QStringLiteral("O'Brien копия.json"));
     EXPECT_EQ(filters, QStringList {QStringLiteral("JSON backup (*.json)")});
+    EXPECT_EQ(folder, QDir(documentsFolder()).absolutePath());
 }
 
 TEST(NativeDialogs, AcceptedDialogsYieldThePath)
