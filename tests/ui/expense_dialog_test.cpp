@@ -33,23 +33,6 @@ void settle()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void retype(QLineEdit *edit, const QString &text)
-{
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    typeText(edit, text);
-}
-
-QString errorOf(QLineEdit *edit)
-{
-    return qobject_cast<TextField *>(edit->parentWidget())->error();
-}
-
-QString descriptionOf(QWidget *widget)
-{
-    return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Description);
-}
-
 // The expense form over a real controller on a temporary database: the save operation adds or
 // updates through the controller as the finance page does.
 class ExpenseDialogTest : public StoreTest

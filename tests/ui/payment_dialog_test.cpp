@@ -34,15 +34,8 @@ void settle()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void retype(QLineEdit *edit, const QString &text)
-{
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    typeText(edit, text);
-}
-
 // The error shown under the field of a line edit (a text field or the student search).
-QString errorOf(QLineEdit *edit)
+QString errorNear(QLineEdit *edit)
 {
     for (QWidget *field = edit->parentWidget(); field; field = field->parentWidget()) {
         for (const QLabel *label : field->findChildren<QLabel *>()) {
@@ -51,12 +44,6 @@ QString errorOf(QLineEdit *edit)
         }
     }
     return QStringLiteral("<no error line>");
-}
-
-// What a screen reader hears about a control besides its name.
-QString descriptionOf(QWidget *widget)
-{
-    return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Description);
 }
 
 void click(QWidget *dialog, const char *name)
@@ -474,7 +461,7 @@ TEST_F(PaymentDialogTest, TypingOverAChosenStudentLeavesNoStudentChosen)
     typeText(student, utf8("а"));
     EXPECT_EQ(student->text(), utf8("Андреева Вера"));
     click(dialog(), "payment-save");
-    EXPECT_EQ(errorOf(student), utf8("Выберите ученика или создайте нового"));
+    EXPECT_EQ(errorNear(student), utf8("Выберите ученика или создайте нового"));
     EXPECT_EQ(descriptionOf(student), utf8("Выберите ученика или создайте нового"));
     EXPECT_TRUE(dialog()->isVisible());
     EXPECT_TRUE(payments().isEmpty());
@@ -486,7 +473,7 @@ TEST_F(PaymentDialogTest, TypingOverAChosenStudentLeavesNoStudentChosen)
     QTest::mouseClick(suggestions->viewport(), Qt::LeftButton, {},
                       suggestions->visualItemRect(suggestions->item(0)).center());
     settle();
-    EXPECT_EQ(errorOf(student), QString());
+    EXPECT_EQ(errorNear(student), QString());
     click(dialog(), "payment-save");
     EXPECT_TRUE(waitForTask(std::move(task)));
     ASSERT_EQ(payments().size(), 1);
@@ -522,14 +509,14 @@ TEST_F(PaymentDialogTest, AmountsThatAreNotWholeRublesAreRefused)
     for (const char *text : refused) {
         retype(amount, utf8(text));
         click(dialog(), "payment-save");
-        EXPECT_EQ(errorOf(amount), utf8("Введите сумму")) << text;
+        EXPECT_EQ(errorNear(amount), utf8("Введите сумму")) << text;
         EXPECT_EQ(descriptionOf(amount), utf8("Введите сумму")) << text;
         ASSERT_NE(dialog(), nullptr) << text;
     }
     EXPECT_TRUE(payments().isEmpty());
     // The error goes as soon as the amount is right.
     retype(amount, QStringLiteral("1"));
-    EXPECT_EQ(errorOf(amount), QString());
+    EXPECT_EQ(errorNear(amount), QString());
     click(dialog(), "payment-cancel");
     EXPECT_FALSE(waitForTask(std::move(task)));
     EXPECT_TRUE(payments().isEmpty());

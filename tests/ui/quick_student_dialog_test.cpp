@@ -39,13 +39,6 @@ TextField *fieldOf(QLineEdit *edit)
     return qobject_cast<TextField *>(edit->parentWidget());
 }
 
-void retype(QLineEdit *edit, const QString &text)
-{
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    typeText(edit, text);
-}
-
 class QuickStudentDialogTest : public ::testing::Test
 {
 protected:

@@ -35,19 +35,6 @@ void settle()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void retype(QLineEdit *edit, const QString &text)
-{
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    typeText(edit, text);
-}
-
-// The error under the field of a line edit.
-QString errorOf(QLineEdit *edit)
-{
-    return qobject_cast<TextField *>(edit->parentWidget())->error();
-}
-
 // The caption above the field of a line edit.
 QString captionOf(QLineEdit *edit)
 {

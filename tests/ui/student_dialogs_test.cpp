@@ -21,11 +21,6 @@
 namespace kalinor::test {
 namespace {
 
-QString errorOf(QLineEdit *edit)
-{
-    return qobject_cast<TextField *>(edit->parentWidget())->error();
-}
-
 void type(QWidget *dialog, const char *name, const char *text)
 {
     typeText(edit(dialog, name), utf8(text));

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "ui/kit/form_fields.h"
+
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -27,6 +30,26 @@ template<typename T> T *child(QWidget *parent, const char *name)
     auto *found = parent->findChild<T *>(QLatin1StringView(name));
     EXPECT_NE(found, nullptr) << name;
     return found;
+}
+
+// Replaces the text of `edit` as a user does: select all, erase, type.
+inline void retype(QLineEdit *edit, const QString &text)
+{
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    typeText(edit, text);
+}
+
+// The error under the text field of a line edit.
+inline QString errorOf(QLineEdit *edit)
+{
+    return qobject_cast<TextField *>(edit->parentWidget())->error();
+}
+
+// What a screen reader hears about a control besides its name.
+inline QString descriptionOf(QWidget *widget)
+{
+    return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Description);
 }
 
 inline QLineEdit *edit(QWidget *dialog, const char *name)
