@@ -1,7 +1,9 @@
 // kalinor-shots: renders every page (wide, compact and narrow; light and dark) and the dialogs to
 // PNG files, with the offscreen platform, so the screens can be looked at without a display.
-// Usage: kalinor-shots OUTPUT_FOLDER [--db FILE]. Without --db it makes a small sample practice
-// in a temporary folder, with the clock pinned to a Thursday noon.
+// Usage: kalinor-shots OUTPUT_FOLDER [--db FILE] [--now YYYY-MM-DDTHH:MM]. Without --db it makes a
+// small sample practice in a temporary folder, with the clock pinned to a Thursday noon; --now
+// pins the clock for a database of its own (the heavy practice of bench/ is dated by its own
+// clock, 2025-10-01T09:00).
 
 #include "sample_practice.h"
 
@@ -198,11 +200,14 @@ std::unique_ptr<KalinorWindow> openWindow(const QString &documents, const QStrin
     return window;
 }
 
-int run(const QString &output, const std::optional<QString> &database)
+int run(const QString &output, const std::optional<QString> &database,
+        const std::optional<QDateTime> &now)
 {
     QDir().mkpath(output);
     QTemporaryDir scratch;
     std::shared_ptr<const Clock> clock = systemClock();
+    if (now)
+        clock = std::make_shared<PinnedClock>(*now);
     QString path;
     if (database) {
         path = *database;
@@ -340,17 +345,24 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
-    std::optional<QString> database;
-    const qsizetype db = arguments.indexOf(QStringLiteral("--db"));
-    if (db >= 0 && db + 1 < arguments.size()) {
-        database = arguments[db + 1];
-        arguments.remove(db, 2);
-    }
-    if (arguments.size() != 1) {
-        std::fprintf(stderr, "usage: kalinor-shots OUTPUT_FOLDER [--db FILE]\n");
+    const auto takeOption = [&arguments](const char *name) -> std::optional<QString> {
+        const qsizetype at = arguments.indexOf(QLatin1StringView(name));
+        if (at < 0 || at + 1 >= arguments.size())
+            return std::nullopt;
+        const QString value = arguments[at + 1];
+        arguments.remove(at, 2);
+        return value;
+    };
+    const std::optional<QString> database = takeOption("--db");
+    std::optional<QDateTime> now;
+    if (const auto text = takeOption("--now"))
+        now = QDateTime::fromString(*text, Qt::ISODate);
+    if (arguments.size() != 1 || (now && !now->isValid()) || (now && !database)) {
+        std::fprintf(stderr,
+                     "usage: kalinor-shots OUTPUT_FOLDER [--db FILE [--now YYYY-MM-DDTHH:MM]]\n");
         return 2;
     }
     Theme::loadFonts();
     Theme::apply(application, ThemeMode::light);
-    return run(arguments.front(), database);
+    return run(arguments.front(), database, now);
 }
