@@ -15,7 +15,7 @@ constexpr qint64 convertedRange = qint64(1) << 50;
 constexpr std::size_t rememberedDays = 1024;
 
 // A local date-time of Qt keeps its wall-clock milliseconds since the epoch and a status byte
-// (validity, time spec, daylight-saving state) in one word, the milliseconds above the status
+// (validity, kind of time, daylight-saving state) in one word, the milliseconds above the status
 // byte (QDateTime's ShortData in <QDateTime>). Two moments with one offset and one daylight-saving
 // state therefore differ only in the milliseconds above that byte.
 static_assert(sizeof(QDateTime) == sizeof(quint64));

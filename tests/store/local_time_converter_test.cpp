@@ -49,7 +49,7 @@ private:
 // What a caller can ask of a local date-time.
 QString described(const QDateTime &moment)
 {
-    return QStringLiteral("%1 spec %2 offset %3 dst %4 epoch %5 valid %6")
+    return QStringLiteral("%1 kind %2 offset %3 dst %4 epoch %5 valid %6")
         .arg(moment.toString(Qt::ISODateWithMs))
         .arg(int(moment.timeSpec()))
         .arg(moment.offsetFromUtc())
