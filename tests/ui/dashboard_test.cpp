@@ -1,4 +1,5 @@
 #include "platform/blocking_wait.h"
+#include "screen_fixture.h"
 #include "store/workspace_controller.h"
 #include "support/no_notifications.h"
 #include "support/store_fixture.h"
@@ -47,21 +48,13 @@ void settle()
         QCoreApplication::processEvents();
 }
 
-class DashboardTest : public StoreTest
+class DashboardTest : public ScreenTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        Theme::loadFonts();
-        Theme::apply(*qobject_cast<QApplication *>(QCoreApplication::instance()), ThemeMode::light);
-    }
-
     void SetUp() override
     {
         m_clock->set(at(day, 12));
-        controller =
-            std::make_unique<WorkspaceController>(LocalTutorDatabase::openAtPath(path(), m_clock),
-                                                  std::make_shared<NoNotifications>(), m_clock);
+        openController();
     }
 
     // A controller on a new, empty database file, for one case of a table.
@@ -193,7 +186,6 @@ protected:
         return nullptr;
     }
 
-    std::unique_ptr<WorkspaceController> controller;
     DashboardActions actions;
     std::unique_ptr<DashboardPage> page;
 };

@@ -1,6 +1,7 @@
 #include "ui/finance/expense_dialog.h"
 
 #include "platform/blocking_wait.h"
+#include "screen_fixture.h"
 #include "store/workspace_controller.h"
 #include "support/no_notifications.h"
 #include "support/store_fixture.h"
@@ -35,20 +36,12 @@ void settle()
 
 // The expense form over a real controller on a temporary database: the save operation adds or
 // updates through the controller as the finance page does.
-class ExpenseDialogTest : public StoreTest
+class ExpenseDialogTest : public ScreenTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        Theme::loadFonts();
-        Theme::apply(*qobject_cast<QApplication *>(QCoreApplication::instance()), ThemeMode::light);
-    }
-
     void SetUp() override
     {
-        controller =
-            std::make_unique<WorkspaceController>(LocalTutorDatabase::openAtPath(path(), m_clock),
-                                                  std::make_shared<NoNotifications>(), m_clock);
+        openController();
         window->resize(1000, 900);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -122,7 +115,6 @@ protected:
         bool cancelEnabled;
     };
 
-    std::unique_ptr<WorkspaceController> controller;
     std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
     std::optional<ButtonState> buttonsWhileSaving;
 };

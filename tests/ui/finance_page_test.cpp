@@ -1,3 +1,4 @@
+#include "screen_fixture.h"
 #include "store/workspace_controller.h"
 #include "support/await_task.h"
 #include "support/no_notifications.h"
@@ -47,15 +48,9 @@ void settle()
         QCoreApplication::processEvents();
 }
 
-class FinancePageTest : public StoreTest
+class FinancePageTest : public ScreenTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        Theme::loadFonts();
-        Theme::apply(*qobject_cast<QApplication *>(QCoreApplication::instance()), ThemeMode::light);
-    }
-
     void SetUp() override
     {
         m_clock->set(at(today, 12));
@@ -73,9 +68,7 @@ protected:
     {
         page.reset();
         settle();
-        controller =
-            std::make_unique<WorkspaceController>(LocalTutorDatabase::openAtPath(path(), m_clock),
-                                                  std::make_shared<NoNotifications>(), m_clock);
+        ScreenTest::openController();
     }
 
     QString addStudent(const char *lastName, const char *firstName)
@@ -217,7 +210,6 @@ protected:
         return checked;
     }
 
-    std::unique_ptr<WorkspaceController> controller;
     std::unique_ptr<FinancePage> page;
     QString orlova, ivanov, paidMay, legalMay, pendingMay, paidMarch, expense;
 };

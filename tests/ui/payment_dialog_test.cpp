@@ -1,6 +1,7 @@
 #include "ui/finance/payment_dialog.h"
 
 #include "platform/blocking_wait.h"
+#include "screen_fixture.h"
 #include "store/workspace_controller.h"
 #include "support/no_notifications.h"
 #include "support/store_fixture.h"
@@ -93,20 +94,12 @@ StudentDraft person(const char *lastName, const char *firstName)
 
 // The payment dialogs over a real controller on a temporary database. Vera comes first by name;
 // Boris has no packages.
-class PaymentDialogTest : public StoreTest
+class PaymentDialogTest : public ScreenTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        Theme::loadFonts();
-        Theme::apply(*qobject_cast<QApplication *>(QCoreApplication::instance()), ThemeMode::light);
-    }
-
     void SetUp() override
     {
-        controller =
-            std::make_unique<WorkspaceController>(LocalTutorDatabase::openAtPath(path(), m_clock),
-                                                  std::make_shared<NoNotifications>(), m_clock);
+        openController();
         window->resize(1000, 900);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -202,7 +195,6 @@ protected:
         return nullptr;
     }
 
-    std::unique_ptr<WorkspaceController> controller;
     std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
     QString vera;
     QString boris;

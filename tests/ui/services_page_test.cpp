@@ -1,5 +1,6 @@
 #include "domain/lesson_series.h"
 #include "platform/blocking_wait.h"
+#include "screen_fixture.h"
 #include "store/workspace_controller.h"
 #include "support/no_notifications.h"
 #include "support/store_fixture.h"
@@ -66,21 +67,10 @@ TeachingService service(const char *id, const char *name, bool archived = false)
     return result;
 }
 
-class ServicesPageTest : public StoreTest
+class ServicesPageTest : public ScreenTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        Theme::loadFonts();
-        Theme::apply(*qobject_cast<QApplication *>(QCoreApplication::instance()), ThemeMode::light);
-    }
-
-    void SetUp() override
-    {
-        controller =
-            std::make_unique<WorkspaceController>(LocalTutorDatabase::openAtPath(path(), m_clock),
-                                                  std::make_shared<NoNotifications>(), m_clock);
-    }
+    void SetUp() override { openController(); }
 
     void TearDown() override
     {
@@ -167,7 +157,6 @@ protected:
         return snack ? snack->text() : QString();
     }
 
-    std::unique_ptr<WorkspaceController> controller;
     std::unique_ptr<ServicesPage> page;
 };
 
