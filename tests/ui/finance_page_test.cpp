@@ -314,10 +314,7 @@ TEST_F(FinancePageTest, FiguresAndTaxBlockFollowTheSettings)
          "700 ₽",
          "12 800 ₽",
          "НПД / Самозанятый. Доход за период: 15 000 ₽. "
-         "Ориентировочный "
-         "налог: "
-         "700 "
-         "₽.",
+         "Ориентировочный налог: 700 ₽.",
          "За год: 17 000 ₽. Остаток лимита: 2 383 000 ₽.",
          false,
          17000.0 / 2400000,
@@ -326,10 +323,7 @@ TEST_F(FinancePageTest, FiguresAndTaxBlockFollowTheSettings)
          "900 ₽",
          "12 600 ₽",
          "УСН доходы. Доход за период: 15 000 ₽. "
-         "Ориентировочный "
-         "налог: "
-         "900 "
-         "₽.",
+         "Ориентировочный налог: 900 ₽.",
          "За год: 17 000 ₽. Остаток лимита: 3 000 ₽.",
          true,
          0.85,
@@ -338,10 +332,7 @@ TEST_F(FinancePageTest, FiguresAndTaxBlockFollowTheSettings)
          "550 ₽",
          "12 950 ₽",
          "Свой налоговый режим. Доход за период: 15 000 ₽. "
-         "Ориентировочный "
-         "налог: "
-         "550 "
-         "₽.",
+         "Ориентировочный налог: 550 ₽.",
          "За год: 17 000 ₽. Остаток лимита: 0 ₽.",
          true,
          1.0,
@@ -350,10 +341,7 @@ TEST_F(FinancePageTest, FiguresAndTaxBlockFollowTheSettings)
          "700 ₽",
          "12 800 ₽",
          "НПД / Самозанятый. Доход за период: 15 000 ₽. "
-         "Ориентировочный "
-         "налог: "
-         "700 "
-         "₽.",
+         "Ориентировочный налог: 700 ₽.",
          "За год: 17 000 ₽. Остаток лимита: 0 ₽.",
          true,
          1.0,
@@ -362,10 +350,7 @@ TEST_F(FinancePageTest, FiguresAndTaxBlockFollowTheSettings)
          "700 ₽",
          "12 800 ₽",
          "НПД / Самозанятый. Доход за период: 15 000 ₽. "
-         "Ориентировочный "
-         "налог: "
-         "700 "
-         "₽.",
+         "Ориентировочный налог: 700 ₽.",
          "За год: 17 000 ₽. Остаток лимита: 0 ₽.",
          false,
          -1,
@@ -553,9 +538,7 @@ TEST_F(FinancePageTest, TaxSettingsAreEditedInTheirDialog)
     EXPECT_EQ(
         text("finance-tax-period"),
         utf8("Свой налоговый режим. Доход за период: 15 000 ₽. "
-             "Ориентировочный "
-             "налог: "
-             "450 ₽."));
+             "Ориентировочный налог: 450 ₽."));
 
     // A rate written back as the dialog shows it: two decimals unless whole.
     click(QStringLiteral("finance-tax-settings"));
