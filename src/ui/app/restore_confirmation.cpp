@@ -1,15 +1,10 @@
 #include "restore_confirmation.h"
 
-#include "ui/kit/buttons.h"
-#include "ui/kit/dialog_frame.h"
+#include "ui/kit/confirmation_dialog.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPointer>
-#include <QPushButton>
-#include <QVBoxLayout>
+#include <QWidget>
 
-#include <QCoro/QCoroSignal>
+#include <utility>
 
 namespace kalinor {
 
@@ -17,26 +12,12 @@ QCoro::Task<bool> confirmRestore(QWidget *window, BackupPreview preview)
 {
     if (!window || !window->isVisible())
         co_return false;
-    QPointer<DialogFrame> dialog =
-        new DialogFrame(QStringLiteral("Проверенная резервная копия"), 480, window);
-    dialog->setObjectName(QStringLiteral("restore-confirmation"));
-    auto *text = new QLabel(preview.description(), dialog);
-    text->setWordWrap(true);
-    text->setObjectName(QStringLiteral("restore-description"));
-    dialog->body()->addWidget(text);
-    auto *cancel = textButton(QStringLiteral("Отмена"), {}, dialog);
-    cancel->setObjectName(QStringLiteral("restore-cancel"));
-    auto *restore = filledButton(QStringLiteral("Восстановить"), {}, dialog);
-    restore->setObjectName(QStringLiteral("restore-confirm"));
-    dialog->footer()->addWidget(cancel);
-    dialog->footer()->addWidget(restore);
-    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    QObject::connect(restore, &QPushButton::clicked, dialog, &QDialog::accept);
-    dialog->open();
-    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
-    if (dialog)
-        dialog->deleteLater();
-    co_return result == QDialog::Accepted;
+    // Built before it is awaited: a temporary inside the co_await would be destroyed twice by
+    // g++ 12.
+    QCoro::Task<bool> asking = confirmAction(window, QStringLiteral("restore-confirmation"),
+                                             QStringLiteral("Проверенная резервная копия"),
+                                             preview.description(), QStringLiteral("Восстановить"));
+    co_return co_await std::move(asking);
 }
 
 } // namespace kalinor

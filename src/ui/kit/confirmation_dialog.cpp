@@ -16,9 +16,10 @@ namespace kalinor {
 QCoro::Task<bool> confirmAction(QWidget *parent, QString name, QString title, QString text,
                                 QString confirmText)
 {
-    QPointer<DialogFrame> dialog = new DialogFrame(title, 440, parent);
+    QPointer<DialogFrame> dialog = new DialogFrame(title, 480, parent);
     dialog->setObjectName(name);
     auto *label = new QLabel(text, dialog);
+    label->setObjectName(name + QStringLiteral("-text"));
     label->setWordWrap(true);
     dialog->body()->addWidget(label);
     auto *cancel = textButton(QStringLiteral("Отмена"), {}, dialog);
