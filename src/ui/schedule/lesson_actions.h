@@ -1,0 +1,64 @@
+#pragma once
+
+#include "domain/clock.h"
+#include "domain/lesson_series.h"
+#include "domain/tutor_workspace.h"
+#include "lesson_action_keys.h"
+#include "store/workspace_controller.h"
+#include "ui/finance/payment_dialog.h"
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace kalinor {
+
+// A stored lesson as the edit dialog hands it back.
+struct LessonUpdate
+{
+    QString lessonId;
+    QString studentId;
+    QDateTime startsAt;
+    qint64 durationMinutes = 0;
+    QString topic;
+    qint64 price = 0;
+};
+
+// The operations a lesson action may run. Each raises kalinor::Error on refusal. The last three
+// are optional: without them the matching menu entries and buttons are not offered.
+struct LessonOperations
+{
+    std::function<void(const LessonUpdate &)> updateLesson;
+    std::function<void(const QString &lessonId, LessonStatus status)> updateLessonStatus;
+    std::function<void(const QString &lessonId)> archiveLesson;
+    std::function<void(const QString &lessonId, const QDateTime &startsAt)> rescheduleLesson;
+    std::function<void(const NewPayment &)> addPayment;
+    std::shared_ptr<const Clock> clock; // "now" for the payment dialog and the protection rule
+    std::function<LessonSeriesMutationResult(const BulkLessonSeriesUpdate &)> updateSeries;
+    std::function<void(QWidget *context, const Lesson &lesson)> documents;
+    std::function<void(QWidget *context, const Lesson &lesson)> message;
+};
+
+// Runs one action on one lesson, as the schedule's menus and buttons ask for it:
+// - documents, message: the optional operation, nothing when it is absent;
+// - edit: for a lesson of a series, when the series can be updated, first the question "Что
+//   изменить?" ("Только это занятие" / "Это и будущие занятия"; dismissing it ends the action),
+//   then the series update dialog or the edit dialog; other lessons go to the edit dialog;
+// - done, cancel: the status, then the snack "Занятие отмечено проведенным" / "Занятие отменено";
+// - move: the reschedule dialog;
+// - payment: the payment dialog for the lesson's student with the remaining amount proposed, for
+//   this lesson (or for its package); "Оплата добавлена" after a saved payment;
+// - archive: "Занятие убрано в архив".
+// A snack is shown only while `context` is still on screen. A refused operation shows its
+// message as a snack instead, and a dialog in which it was refused stays open.
+// The question's object names: "lesson-edit-scope", "lesson-edit-scope-single",
+// "lesson-edit-scope-future".
+QCoro::Task<> handleLessonAction(QWidget *context, Lesson lesson, LessonAction action,
+                                 LessonOperations operations,
+                                 std::shared_ptr<const TutorWorkspace> workspace);
+
+} // namespace kalinor

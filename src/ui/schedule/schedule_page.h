@@ -1,0 +1,50 @@
+#pragma once
+
+#include "domain/clock.h"
+#include "domain/schedule_calendar.h"
+#include "schedule_lessons.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace kalinor {
+
+class WorkspaceController;
+
+// The page "Расписание": the lesson calendar in four views (overview, month, week, day), with
+// the filters, the period's toolbar and, in the month view, the day's agenda. The view and the
+// selected day are remembered between runs. Lessons are added, edited, moved, paid, marked done
+// or canceled and put into the archive from here, and series are created and changed. The page
+// follows the controller's changes in place, keeping its view, dates, filters, scroll position
+// and focus.
+// Object names: "schedule-page", "schedule-view" (options "schedule-view-overview", "-month",
+// "-week", "-day"), "schedule-add" (its menu "schedule-add-menu" with the items "single" and
+// "series"), and those of its parts.
+class SchedulePage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    SchedulePage(WorkspaceController &controller, std::shared_ptr<const Clock> clock,
+                 std::function<void()> openServices, QWidget *parent = nullptr);
+    ~SchedulePage() override;
+
+    ScheduleViewMode mode() const;
+    QDate focusedDate() const;
+    QDate selectedDate() const;
+    const ScheduleFilter &filter() const;
+
+    // Shows the controller's current snapshot.
+    void refresh();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> m_parts;
+};
+
+} // namespace kalinor
