@@ -9,10 +9,13 @@
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
 
+class QDialog;
+class QLabel;
 class QWidget;
 
 namespace kalinor {
@@ -60,5 +63,14 @@ struct LessonOperations
 QCoro::Task<> handleLessonAction(QWidget *context, Lesson lesson, LessonAction action,
                                  LessonOperations operations,
                                  std::shared_ptr<const TutorWorkspace> workspace);
+
+// For the lesson dialogs: opens `dialog`, completes with its result when it closes and deletes
+// it then.
+QCoro::Task<int> runLessonDialog(QDialog *dialog);
+// Shows the snack over the window of `context` while `context` still exists and is on screen.
+void snackWhileShown(const QPointer<QWidget> &context, const QString &text);
+// Runs a form's operation: true when it was taken; a refusal (kalinor::Error) is shown in
+// `error` and announced, and false is returned.
+bool runShowingRefusal(QLabel *error, const std::function<void()> &operation);
 
 } // namespace kalinor

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class QLabel;
 
 namespace kalinor {
@@ -19,11 +21,19 @@ public:
     explicit ScheduleConflictNotice(QWidget *parent = nullptr);
 
     void setConflicts(const QList<LessonConflict> &conflicts);
+    // The overlaps of the lesson `lessonId` moved to `start` for `durationMinutes`; none while
+    // the start or the duration (at least 1) is not known.
+    void checkLesson(const TutorWorkspace &workspace, const QString &lessonId,
+                     const std::optional<QDateTime> &start,
+                     const std::optional<qint64> &durationMinutes);
+    // What the notice reads: the title, then its lines.
+    QString text() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    QLabel *m_title;
     QLabel *m_lines;
 };
 
