@@ -1,0 +1,116 @@
+#include "lesson_series_weekdays.h"
+
+#include "ui/kit/icons.h"
+#include "ui/kit/info_card.h"
+#include "ui/kit/page_frame.h"
+#include "ui/kit/theme.h"
+#include "ui/kit/time_field.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kalinor {
+
+namespace {
+
+const std::array<const char *, 7> weekdayNames {"Пн", "Вт", "Ср", "Чт", "Пт", "Сб", "Вс"};
+
+QLabel *makeLabel(const QString &text, const char *role, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setProperty("role", QLatin1StringView(role));
+    return label;
+}
+
+// A chip that a click switches on and off: outlined, tinted with a check mark when on.
+QPushButton *filterChip(const QString &text, QWidget *parent)
+{
+    const ThemePalette &theme = Theme::palette();
+    auto *chip = new QPushButton(text, parent);
+    chip->setCheckable(true);
+    chip->setAutoDefault(false);
+    chip->setCursor(Qt::PointingHandCursor);
+    chip->setIconSize(QSize(18, 18));
+    chip->setStyleSheet(
+        QStringLiteral(
+            "QPushButton { border: 1px solid %1; border-radius: 8px; padding: 0 15px; "
+            "min-height: 30px; max-height: 30px; background: transparent; color: %2; "
+            "font-weight: 500; }"
+            "QPushButton:hover { background: %3; }"
+            "QPushButton:checked { background: %4; border-color: %4; padding: 0 15px 0 9px; }"
+            "QPushButton:focus { border: 2px solid %5; padding: 0 14px; min-height: 28px; "
+            "max-height: 28px; }"
+            "QPushButton:checked:focus { padding: 0 14px 0 8px; }")
+            .arg(theme.outline.name(), theme.onSurface.name(),
+                 withAlpha(theme.onSurface, 0.06).name(QColor::HexArgb),
+                 withAlpha(theme.primary, 0.18).name(QColor::HexArgb), theme.primary.name()));
+    return chip;
+}
+
+} // namespace
+
+LessonSeriesWeekdays::LessonSeriesWeekdays(QWidget *parent)
+    : QWidget(parent)
+    , m_none(makeLabel(QStringLiteral("Выберите дни и время"), "subtitle", this))
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 4, 0, 0);
+    column->setSpacing(10);
+    column->addWidget(makeLabel(QStringLiteral("Дни и время"), "strong", this));
+    auto *chips = new FlowRow(8, 8, this);
+    for (int weekday = 1; weekday <= 7; ++weekday) {
+        QPushButton *chip = filterChip(QString::fromUtf8(weekdayNames[weekday - 1]), chips);
+        chip->setObjectName(QStringLiteral("weekday-%1").arg(weekday));
+        connect(chip, &QPushButton::clicked, this, [this, weekday] { toggle(weekday); });
+        chips->addWidget(chip);
+        m_chips[weekday - 1] = chip;
+    }
+    column->addWidget(chips);
+    column->addWidget(m_none);
+    for (int weekday = 1; weekday <= 7; ++weekday) {
+        auto *card = new InfoCard(12, this);
+        auto *row = new QHBoxLayout(card);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(12);
+        auto *name = makeLabel(QString::fromUtf8(weekdayNames[weekday - 1]), "strong", card);
+        name->setMinimumWidth(28);
+        row->addWidget(name, 0, Qt::AlignVCenter);
+        auto *time = new TimeField(QStringLiteral("Время"), card);
+        time->edit()->setObjectName(QStringLiteral("weekday-%1-time").arg(weekday));
+        time->edit()->setPlaceholderText(QStringLiteral("10:00"));
+        // The time a weekday starts with; once typed, it stays while the weekday is off.
+        time->setText(QStringLiteral("10:00"));
+        connect(time, &TimeField::timeEdited, this, &LessonSeriesWeekdays::changed);
+        row->addWidget(time, 1);
+        card->hide();
+        column->addWidget(card);
+        m_cards[weekday - 1] = card;
+        m_times[weekday - 1] = time;
+    }
+}
+
+std::optional<QTime> LessonSeriesWeekdays::time(int weekday) const
+{
+    return m_times[weekday - 1]->time();
+}
+
+void LessonSeriesWeekdays::toggle(int weekday)
+{
+    const bool on = !m_weekdays.contains(weekday);
+    if (on)
+        m_weekdays.append(weekday);
+    else
+        m_weekdays.removeOne(weekday);
+    QPushButton *chip = m_chips[weekday - 1];
+    chip->setChecked(on);
+    chip->setIcon(on ? materialIcon(QStringLiteral("check"), Theme::palette().primary, 18)
+                     : QIcon());
+    m_cards[weekday - 1]->setVisible(on);
+    m_none->setVisible(m_weekdays.isEmpty());
+    Q_EMIT changed();
+}
+
+} // namespace kalinor
