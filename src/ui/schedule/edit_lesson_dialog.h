@@ -19,8 +19,8 @@ namespace kalinor {
 // and keeps the dialog open.
 // Object names: "edit-lesson-dialog", "edit-lesson-student" (the search field),
 // "edit-lesson-date", "edit-lesson-time", "edit-lesson-duration", "edit-lesson-topic",
-// "edit-lesson-price", "edit-lesson-conflicts" (the notice), "edit-lesson-cancel",
-// "edit-lesson-save".
+// "edit-lesson-price", "edit-lesson-conflicts" (the notice), "edit-lesson-error" (a refusal),
+// "edit-lesson-cancel", "edit-lesson-save".
 QCoro::Task<> showEditLessonDialog(QWidget *parent, Lesson lesson,
                                    std::function<void(const LessonUpdate &)> updateLesson,
                                    std::shared_ptr<const TutorWorkspace> workspace);

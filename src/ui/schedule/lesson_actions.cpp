@@ -15,6 +15,7 @@
 
 #include <QCoro/QCoroSignal>
 
+#include <optional>
 #include <utility>
 
 namespace kalinor {
@@ -62,8 +63,7 @@ void runWithSnack(const QPointer<QWidget> &context, const std::function<void()> 
     snackWhileShown(context, done);
 }
 
-QCoro::Task<> payForLesson(QPointer<QWidget> context, const Lesson &lesson,
-                           const LessonOperations &operations,
+QCoro::Task<> payForLesson(QPointer<QWidget> context, Lesson lesson, LessonOperations operations,
                            std::shared_ptr<const TutorWorkspace> workspace)
 {
     AddPaymentInputs inputs;
@@ -137,8 +137,11 @@ QCoro::Task<> handleLessonAction(QWidget *context, Lesson lesson, LessonAction a
             if (!scope || !guard)
                 co_return;
             if (*scope == futureLessons) {
-                co_await showLessonSeriesUpdateDialog(
-                    guard, {workspace, lesson, operations.updateSeries, operations.clock});
+                // A named value, not a braced temporary inside co_await: g++ 12 would destroy
+                // such a temporary twice.
+                LessonSeriesUpdateInputs inputs {workspace, lesson, operations.updateSeries,
+                                                 operations.clock};
+                co_await showLessonSeriesUpdateDialog(guard, std::move(inputs));
                 co_return;
             }
         }

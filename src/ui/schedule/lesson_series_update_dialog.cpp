@@ -326,6 +326,8 @@ private:
         row->addWidget(chip, 0, Qt::AlignVCenter);
         auto *time = new TextField(QStringLiteral("Время"), {}, {}, box);
         time->edit()->setObjectName(key + QStringLiteral("-time"));
+        // Every slot has a field "Время": the day tells them apart to a screen reader.
+        time->edit()->setAccessibleName(QStringLiteral("Время для ") + shortDayName(slot.weekday));
         time->setText(
             QTime(slot.minuteOfDay / 60, slot.minuteOfDay % 60).toString(QStringLiteral("HH:mm")));
         time->setFixedWidth(92);

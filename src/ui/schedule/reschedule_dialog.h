@@ -16,10 +16,10 @@ namespace kalinor {
 // lesson's own duration) and completes when it closes; a taken move closes it with the snack
 // "Занятие перенесено", a refusal shows its message and keeps it open.
 // Object names: "reschedule-dialog", "reschedule-date", "reschedule-time",
-// "reschedule-conflicts", "reschedule-cancel", "reschedule-save".
-QCoro::Task<>
-showRescheduleDialog(QWidget *parent, Lesson lesson,
-                     std::function<void(const QString &lessonId, const QDateTime &startsAt)> reschedule,
-                     std::shared_ptr<const TutorWorkspace> workspace);
+// "reschedule-conflicts", "reschedule-error" (a refusal), "reschedule-cancel", "reschedule-save".
+QCoro::Task<> showRescheduleDialog(
+    QWidget *parent, Lesson lesson,
+    std::function<void(const QString &lessonId, const QDateTime &startsAt)> reschedule,
+    std::shared_ptr<const TutorWorkspace> workspace);
 
 } // namespace kalinor
