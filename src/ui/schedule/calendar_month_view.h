@@ -20,13 +20,15 @@ class CalendarMonthView : public QWidget
     Q_OBJECT
 
 public:
-    explicit CalendarMonthView(std::function<void(QDate day)> chooseDay,
-                               QWidget *parent = nullptr);
+    explicit CalendarMonthView(std::function<void(QDate day)> chooseDay, QWidget *parent = nullptr);
     ~CalendarMonthView() override;
 
     // `summaries`: summarizeScheduleDays of the visible lessons (any dates).
     void showMonth(QDate focused, QDate selected,
                    const QList<std::pair<QDate, ScheduleDaySummary>> &summaries);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     struct Parts;

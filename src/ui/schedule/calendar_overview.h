@@ -34,8 +34,11 @@ public:
     ~CalendarOverview() override;
 
     // `visible`: the lessons that pass the page's filters, on every date, sorted by start.
-    void showLessons(std::shared_ptr<const TutorWorkspace> workspace, QDate focused,
-                     QDate selected, const QList<Lesson> &visible);
+    void showLessons(std::shared_ptr<const TutorWorkspace> workspace, QDate focused, QDate selected,
+                     const QList<Lesson> &visible);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     struct Parts;

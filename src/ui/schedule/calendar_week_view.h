@@ -36,6 +36,9 @@ public:
                   const QList<ScheduleFreeWindow> &windows,
                   const std::function<QString(const QString &studentId)> &studentName);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     struct Parts;
     std::unique_ptr<Parts> m_parts;
