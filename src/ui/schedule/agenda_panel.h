@@ -27,12 +27,14 @@ public:
     // `dayLessons` and `periodLessons` sorted by start; `hasConflict` tells the overlapping ones.
     void showLessons(std::shared_ptr<const TutorWorkspace> workspace, QDate selected,
                      const QList<Lesson> &dayLessons, const QList<Lesson> &periodLessons,
-                     std::function<bool(const QString &lessonId)> hasConflict,
-                     LessonExtras extras);
+                     std::function<bool(const QString &lessonId)> hasConflict, LessonExtras extras);
 
 Q_SIGNALS:
     void addLessonRequested();
     void actionChosen(const QString &lessonId, LessonAction action);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct Parts;

@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 namespace kalinor {
 
 // Which optional lesson operations the tiles offer.
@@ -36,14 +38,27 @@ public:
     void showLesson(const Lesson &lesson, const TutorWorkspace &workspace, bool conflict,
                     LessonExtras extras);
     const QString &lessonId() const;
+    // Forgets the lesson and the names that told the tile apart (a list keeps it for reuse).
+    void forgetLesson();
 
     // The height every tile has at `width`.
     static int heightFor(int width);
 
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+    // As high as a tile as wide as its parent (a list's rows all take its width).
+    QSize sizeHint() const override;
+
 Q_SIGNALS:
     void actionChosen(const QString &lessonId, LessonAction action);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
 private:
+    void setNames(const QString &lessonId);
+
     struct Parts;
     std::unique_ptr<Parts> m_parts;
 };

@@ -32,7 +32,17 @@ public:
 Q_SIGNALS:
     void filterChanged(const ScheduleFilter &filter);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    // Makes the search field anew, keeping its text (its extra words are given when it is made).
+    void makeSearch();
+    // Takes a filter set here and shows it; tells the owner when it differs.
+    void change(const ScheduleFilter &filter);
+    // The status, the chip and the two buttons as the filter and the text are now.
+    void showControls();
+
     struct Parts;
     std::unique_ptr<Parts> m_parts;
 };
