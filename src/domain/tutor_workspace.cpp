@@ -92,18 +92,30 @@ void TutorWorkspace::indexPackages()
 
 const Student &TutorWorkspace::studentById(const QString &id) const
 {
-    const auto it = m_studentIndex.constFind(id);
-    if (it == m_studentIndex.constEnd())
+    const Student *student = findStudent(id);
+    if (!student)
         throw StateError(QStringLiteral("Ученик не найден"));
-    return m_data.students[*it];
+    return *student;
+}
+
+const Student *TutorWorkspace::findStudent(const QString &id) const
+{
+    const auto it = m_studentIndex.constFind(id);
+    return it == m_studentIndex.constEnd() ? nullptr : &m_data.students[*it];
 }
 
 const Lesson &TutorWorkspace::lessonById(const QString &id) const
 {
-    const auto it = m_lessonIndex.constFind(id);
-    if (it == m_lessonIndex.constEnd())
+    const Lesson *lesson = findLesson(id);
+    if (!lesson)
         throw StateError(QStringLiteral("Занятие не найдено"));
-    return m_data.lessons[*it];
+    return *lesson;
+}
+
+const Lesson *TutorWorkspace::findLesson(const QString &id) const
+{
+    const auto it = m_lessonIndex.constFind(id);
+    return it == m_lessonIndex.constEnd() ? nullptr : &m_data.lessons[*it];
 }
 
 qint64 TutorWorkspace::lessonPaidAmount(const QString &lessonId) const

@@ -51,9 +51,13 @@ public:
 
     // The first student with that id. Throws StateError for an id that is not loaded.
     const Student &studentById(const QString &id) const;
+    // The first student with that id, or null for an id that is not loaded.
+    const Student *findStudent(const QString &id) const;
 
     // The lesson with that id. Throws StateError for an id that is not loaded.
     const Lesson &lessonById(const QString &id) const;
+    // The lesson with that id, or null for an id that is not loaded.
+    const Lesson *findLesson(const QString &id) const;
 
     // Sum of the paid lesson payments linked to the lesson (and not to a package).
     qint64 lessonPaidAmount(const QString &lessonId) const;

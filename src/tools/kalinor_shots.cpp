@@ -22,6 +22,10 @@
 #include "ui/schedule/lesson_editor_dialog.h"
 #include "ui/services/service_editor_dialog.h"
 #include "ui/students/quick_student_dialog.h"
+#include "ui/schedule/edit_lesson_dialog.h"
+#include "ui/schedule/lesson_series_dialog.h"
+#include "ui/schedule/lesson_series_update_dialog.h"
+#include "ui/schedule/reschedule_dialog.h"
 #include "ui/students/student_dialogs.h"
 
 #include <QAbstractButton>
@@ -177,6 +181,94 @@ bool shootFinanceDialogs(QWidget &window, WorkspaceController &controller,
     return ok;
 }
 
+// The schedule page (already selected) in each of its views, at its top and at its end.
+bool shootScheduleViews(QWidget &window, const QString &folder, const QString &suffix)
+{
+    bool ok = true;
+    for (const char *view : {"overview", "month", "week", "day"}) {
+        auto *option = window.findChild<QAbstractButton *>(QStringLiteral("schedule-view-")
+                                                           + QLatin1StringView(view));
+        if (!option) {
+            std::printf("FAILED: no schedule view %s\n", view);
+            return false;
+        }
+        option->click();
+        settle();
+        const QString file = QStringLiteral("page-3-%1-%2").arg(QLatin1StringView(view), suffix);
+        ok = save(&window, folder, file) && ok;
+        auto *page = window.findChild<QWidget *>(QStringLiteral("schedule-page"));
+        for (QAbstractScrollArea *area : page->findChildren<QAbstractScrollArea *>())
+            area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        settle();
+        ok = save(&window, folder, file + QStringLiteral("-end")) && ok;
+        for (QAbstractScrollArea *area : page->findChildren<QAbstractScrollArea *>())
+            area->verticalScrollBar()->setValue(0);
+    }
+    // The page opens on the overview next time, as it did before.
+    window.findChild<QAbstractButton *>(QStringLiteral("schedule-view-overview"))->click();
+    settle();
+    return ok;
+}
+
+// The schedule's dialogs over the window: a lesson edited and moved (the first planned lesson
+// from today on), a series created, and a series lesson's series changed.
+bool shootScheduleDialogs(QWidget &window, WorkspaceController &controller,
+                          const std::shared_ptr<const Clock> &clock, const QString &folder,
+                          const QString &theme)
+{
+    const std::shared_ptr<const TutorWorkspace> workspace = controller.workspace();
+    const Lesson *lesson = nullptr;
+    const Lesson *seriesLesson = nullptr;
+    for (const Lesson &candidate : workspace->lessons()) {
+        if (candidate.status != LessonStatus::planned || candidate.startsAt < clock->now())
+            continue;
+        if (!lesson || candidate.startsAt < lesson->startsAt)
+            lesson = &candidate;
+        if (candidate.seriesId && (!seriesLesson || candidate.startsAt < seriesLesson->startsAt))
+            seriesLesson = &candidate;
+    }
+    bool ok = true;
+    if (lesson) {
+        auto editing = showEditLessonDialog(&window, *lesson, [](const LessonUpdate &) {},
+                                            workspace);
+        ok = shootOpen("edit-lesson-dialog", folder,
+                       QStringLiteral("dialog-edit-lesson-%1").arg(theme))
+            && ok;
+        auto moving = showRescheduleDialog(
+            &window, *lesson, [](const QString &, const QDateTime &) {}, workspace);
+        ok = shootOpen("reschedule-dialog", folder,
+                       QStringLiteral("dialog-reschedule-%1").arg(theme))
+            && ok;
+    }
+    LessonSeriesDialogInputs series;
+    series.workspace = workspace;
+    series.clock = clock;
+    series.date = clock->now().date();
+    series.createSeries = [](const LessonSeriesDraft &) {
+        return LessonSeriesMutationResult {};
+    };
+    if (lesson)
+        series.initialStudentId = lesson->studentId;
+    auto creating = showLessonSeriesDialog(&window, series);
+    ok = shootOpen("lesson-series-dialog", folder,
+                   QStringLiteral("dialog-lesson-series-%1").arg(theme))
+        && ok;
+    if (seriesLesson) {
+        LessonSeriesUpdateInputs update;
+        update.workspace = workspace;
+        update.lesson = *seriesLesson;
+        update.clock = clock;
+        update.updateSeries = [](const BulkLessonSeriesUpdate &) {
+            return LessonSeriesMutationResult {};
+        };
+        auto updating = showLessonSeriesUpdateDialog(&window, update);
+        ok = shootOpen("series-update-dialog", folder,
+                       QStringLiteral("dialog-series-update-%1").arg(theme))
+            && ok;
+    }
+    return ok;
+}
+
 // The application's window on the database, sized and in the theme, once its data are open.
 std::unique_ptr<KalinorWindow> openWindow(const QString &documents, const QString &database,
                                           const std::shared_ptr<const Clock> &clock, int width,
@@ -246,6 +338,12 @@ int run(const QString &output, const std::optional<QString> &database,
                               .arg(QLatin1StringView(size.name), theme))
                     && ok;
             }
+            shell->selectPage(3);
+            settle();
+            ok = shootScheduleViews(
+                     window, output,
+                     QStringLiteral("%1-%2").arg(QLatin1StringView(size.name), theme))
+                && ok;
             shell->selectPage(4);
             settle();
             ok = saveFinanceList(
@@ -293,6 +391,7 @@ int run(const QString &output, const std::optional<QString> &database,
                 && ok;
 
             ok = shootFinanceDialogs(window, controller, clock, output, theme) && ok;
+            ok = shootScheduleDialogs(window, controller, clock, output, theme) && ok;
 
             // The restore confirmation, for a backup of the practice itself.
             BackupPreview preview;

@@ -1,0 +1,242 @@
+#include "screen_fixture.h"
+#include "store/workspace_controller.h"
+#include "support/store_fixture.h"
+#include "ui/kit/snack_bar.h"
+#include "ui/schedule/schedule_page.h"
+#include "widget_input.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+
+namespace kalinor::test {
+namespace {
+
+const QDate today(2025, 3, 13);
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+class SchedulePageTest : public ScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        m_clock->set(QDateTime(today, QTime(9, 0)));
+        openController();
+    }
+
+    void TearDown() override
+    {
+        page.reset();
+        settle();
+    }
+
+    QString addStudent(const char *lastName, const char *firstName)
+    {
+        StudentDraft draft;
+        draft.lastName = utf8(lastName);
+        draft.firstName = utf8(firstName);
+        draft.name = draft.lastName + QLatin1Char(' ') + draft.firstName;
+        draft.defaultPrice = 1500;
+        return controller->addStudent(draft);
+    }
+
+    // The id of the lesson just added.
+    QString addLesson(const QString &student, QDateTime start, qint64 minutes = 60)
+    {
+        QSet<QString> before;
+        for (const Lesson &lesson : controller->workspace()->lessons())
+            before.insert(lesson.id);
+        controller->addLesson(student, start, minutes, QString(), 1500);
+        for (const Lesson &lesson : controller->workspace()->lessons()) {
+            if (!before.contains(lesson.id))
+                return lesson.id;
+        }
+        ADD_FAILURE() << "no new lesson";
+        return {};
+    }
+
+    void remember(const char *mode, const char *day)
+    {
+        controller->saveAppSetting(QStringLiteral("schedule_view_mode"),
+                                   QString::fromLatin1(mode));
+        controller->saveAppSetting(QStringLiteral("schedule_selected_date"),
+                                   QString::fromLatin1(day));
+    }
+
+    SchedulePage &openPage(int width = 1100)
+    {
+        page = std::make_unique<SchedulePage>(*controller, m_clock, [] {});
+        page->resize(width, 1000);
+        page->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+        settle();
+        return *page;
+    }
+
+    template<typename T = QWidget> T *find(const QString &name) const
+    {
+        return page->findChild<T *>(name);
+    }
+
+    bool shown(const QString &name) const
+    {
+        const QWidget *widget = find(name);
+        return widget && widget->isVisibleTo(page.get());
+    }
+
+    void click(const QString &name)
+    {
+        auto *button = find<QAbstractButton>(name);
+        ASSERT_NE(button, nullptr) << qPrintable(name);
+        ASSERT_TRUE(button->isVisibleTo(page.get())) << qPrintable(name);
+        QTest::mouseClick(button, Qt::LeftButton);
+        settle();
+    }
+
+    QString title() const
+    {
+        const auto *label = find<QLabel>(QStringLiteral("period-title"));
+        return label ? label->text() : QStringLiteral("<missing>");
+    }
+
+    QString stored(const char *key) const
+    {
+        return controller->getAppSetting(QString::fromLatin1(key)).value_or(QString());
+    }
+
+    // A key that no control takes, as it reaches the page's scroll area.
+    void press(Qt::Key key)
+    {
+        auto *area = page->findChild<QAbstractScrollArea *>();
+        ASSERT_NE(area, nullptr);
+        QTest::keyClick(area, key);
+        settle();
+    }
+
+    std::unique_ptr<SchedulePage> page;
+};
+
+TEST_F(SchedulePageTest, opensOnTheRememberedViewAndDay)
+{
+    remember("week", "2025-03-13");
+    openPage();
+    EXPECT_EQ(page->mode(), ScheduleViewMode::week);
+    EXPECT_EQ(page->selectedDate(), QDate(2025, 3, 13));
+    EXPECT_EQ(title(), QStringLiteral("10.03.2025 — 16.03.2025"));
+    EXPECT_TRUE(shown(QStringLiteral("calendar-week")));
+    EXPECT_FALSE(shown(QStringLiteral("calendar-month-grid")));
+
+    // Another view is remembered at once, with the day.
+    click(QStringLiteral("schedule-view-day"));
+    EXPECT_EQ(stored("schedule_view_mode"), QStringLiteral("day"));
+    EXPECT_EQ(stored("schedule_selected_date"), QStringLiteral("2025-03-13"));
+    EXPECT_TRUE(shown(QStringLiteral("calendar-day")));
+    EXPECT_FALSE(shown(QStringLiteral("period-title")));
+}
+
+TEST_F(SchedulePageTest, movesThroughPeriodsInEachView)
+{
+    struct Case
+    {
+        const char *mode;
+        const char *button;
+        QDate expected;
+        const char *title; // none for the views without the toolbar
+    };
+    // From Thursday 13 March 2025, a day in the last week of the month; 31 January steps to the
+    // end of February.
+    const Case cases[] {
+        {"month", "period-previous", QDate(2025, 2, 13), "февраль 2025"},
+        {"month", "period-next", QDate(2025, 4, 13), "апрель 2025"},
+        {"week", "period-previous", QDate(2025, 3, 6), "03.03.2025 — 09.03.2025"},
+        {"week", "period-next", QDate(2025, 3, 20), "17.03.2025 — 23.03.2025"},
+        {"week", "period-today", today, "10.03.2025 — 16.03.2025"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " " + c.button);
+        remember(c.mode, "2025-03-13");
+        if (QLatin1StringView(c.button) == QLatin1StringView("period-today"))
+            remember(c.mode, "2024-07-01");
+        openPage();
+        click(QString::fromLatin1(c.button));
+        EXPECT_EQ(page->focusedDate(), c.expected);
+        EXPECT_EQ(page->selectedDate(), c.expected);
+        EXPECT_EQ(title(), QString::fromUtf8(c.title));
+        EXPECT_EQ(stored("schedule_selected_date"), c.expected.toString(Qt::ISODate));
+    }
+
+    // The day view and the overview have no toolbar; PageUp, PageDown and Home move them.
+    remember("day", "2025-03-13");
+    openPage();
+    press(Qt::Key_PageDown);
+    EXPECT_EQ(page->selectedDate(), QDate(2025, 3, 14));
+    press(Qt::Key_PageUp);
+    press(Qt::Key_PageUp);
+    EXPECT_EQ(page->selectedDate(), QDate(2025, 3, 12));
+    remember("overview", "2025-01-31");
+    openPage();
+    press(Qt::Key_PageDown);
+    EXPECT_EQ(page->focusedDate(), QDate(2025, 2, 28));
+    press(Qt::Key_Home);
+    EXPECT_EQ(page->selectedDate(), today);
+}
+
+TEST_F(SchedulePageTest, choosingADayInTheMonthKeepsTheMonthAndArrowsMoveTheDay)
+{
+    const QString anna = addStudent("Орлова", "Анна");
+    addLesson(anna, QDateTime(QDate(2025, 4, 2), QTime(10, 0)));
+    remember("month", "2025-03-13");
+    openPage();
+    ASSERT_EQ(title(), QStringLiteral("март 2025"));
+    // A day of April in March's grid: the agenda follows it, the month stays.
+    click(QStringLiteral("month-day-2025-4-2"));
+    EXPECT_EQ(page->selectedDate(), QDate(2025, 4, 2));
+    EXPECT_EQ(title(), QStringLiteral("март 2025"));
+    EXPECT_FALSE(shown(QStringLiteral("agenda-day-empty")));
+    click(QStringLiteral("month-day-2025-3-20"));
+    EXPECT_TRUE(shown(QStringLiteral("agenda-day-empty")));
+    EXPECT_EQ(stored("schedule_selected_date"), QStringLiteral("2025-03-20"));
+
+    // The arrows move the selected day, into the next month too.
+    press(Qt::Key_Down);
+    EXPECT_EQ(page->selectedDate(), QDate(2025, 3, 27));
+    press(Qt::Key_Down);
+    EXPECT_EQ(page->selectedDate(), QDate(2025, 4, 3));
+    EXPECT_EQ(title(), QStringLiteral("апрель 2025"));
+    press(Qt::Key_Left);
+    EXPECT_EQ(page->selectedDate(), QDate(2025, 4, 2));
+
+    click(QStringLiteral("period-today"));
+    EXPECT_EQ(title(), QStringLiteral("март 2025"));
+    EXPECT_EQ(page->selectedDate(), today);
+}
+
+TEST_F(SchedulePageTest, aChangeElsewhereShowsAtOnceAndTheViewStays)
+{
+    const QString anna = addStudent("Орлова", "Анна");
+    remember("day", "2025-03-13");
+    openPage();
+    EXPECT_TRUE(shown(QStringLiteral("day-empty")));
+    const QString lesson = addLesson(anna, QDateTime(today, QTime(15, 0)));
+    settle();
+    EXPECT_TRUE(shown(QStringLiteral("day-lesson-") + lesson));
+    EXPECT_FALSE(shown(QStringLiteral("day-empty")));
+    EXPECT_EQ(page->mode(), ScheduleViewMode::day);
+    EXPECT_EQ(page->selectedDate(), today);
+
+    click(QStringLiteral("schedule-view-week"));
+    EXPECT_TRUE(shown(QStringLiteral("week-lesson-") + lesson));
+    controller->rescheduleLesson(lesson, QDateTime(today.addDays(7), QTime(15, 0)));
+    settle();
+    EXPECT_FALSE(shown(QStringLiteral("week-lesson-") + lesson));
+}
+
+} // namespace
+} // namespace kalinor::test

@@ -10,6 +10,7 @@
 #include "ui/kit/icons.h"
 #include "ui/kit/navigation.h"
 #include "ui/kit/page_frame.h"
+#include "ui/schedule/schedule_page.h"
 #include "ui/services/services_page.h"
 
 #include <QApplication>
@@ -139,6 +140,8 @@ QWidget *KalinorShell::buildPage(int index)
                                  m_clock, m_pageArea);
     } else if (index == 2) {
         page = new ServicesPage(m_controller, m_pageArea);
+    } else if (index == 3) {
+        page = new SchedulePage(m_controller, m_clock, [this] { selectPage(2); }, m_pageArea);
     } else if (index == 4) {
         // Reports are built on a worker thread while the window goes on.
         page = new FinancePage(m_controller, m_clock, runInBackground, m_pageArea);

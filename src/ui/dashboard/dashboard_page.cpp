@@ -8,10 +8,11 @@
 #include "store/workspace_controller.h"
 #include "today_lessons.h"
 #include "ui/kit/buttons.h"
+#include "ui/kit/dialog_errors.h"
 #include "ui/kit/info_card.h"
 #include "ui/kit/page_frame.h"
 #include "ui/kit/snack_bar.h"
-#include "ui/schedule/lesson_editor_dialog.h"
+#include "ui/schedule/add_lesson.h"
 #include "ui/students/student_dialogs.h"
 
 #include <QCoreApplication>
@@ -47,17 +48,6 @@ void runFromClick(QWidget *anchor, Operation operation, const QString &done = {}
     }
     if (!done.isEmpty())
         SnackBar::show(anchor, done, snackMs);
-}
-
-// Lets a dialog run to its end and shows an error that escapes it over the window.
-QCoro::Task<> showingErrors(QPointer<QWidget> anchor, QCoro::Task<> dialog)
-{
-    try {
-        co_await std::move(dialog);
-    } catch (const Error &error) {
-        if (anchor)
-            SnackBar::show(anchor, error.message(), snackMs);
-    }
 }
 
 // A section's title with its text button at the right.
@@ -144,25 +134,8 @@ DashboardPage::DashboardPage(WorkspaceController &controller, DashboardActions a
     addLesson->setObjectName(QStringLiteral("dashboard-add-lesson"));
     auto *addStudent = outlinedButton(QStringLiteral("Ученик"), QStringLiteral("person_add"));
     addStudent->setObjectName(QStringLiteral("dashboard-add-student"));
-    connect(addLesson, &QPushButton::clicked, this, [this] {
-        WorkspaceController &controller = m_controller;
-        LessonEditorInputs inputs;
-        inputs.workspace = controller.workspace();
-        inputs.moment = m_clock->now();
-        inputs.addLesson = [&controller](const NewLesson &lesson) {
-            controller.addLesson(lesson.studentId, lesson.startsAt, lesson.durationMinutes,
-                                 lesson.topic, lesson.price, 0);
-        };
-        inputs.createStudent = [&controller](const QuickStudentDraft &draft) {
-            return createStudentForLesson(controller, draft);
-        };
-        inputs.createService = [&controller](const TeachingServiceDraft &draft) {
-            QString id = controller.createService(draft);
-            return std::pair(std::move(id), controller.workspace());
-        };
-        // The dialogs belong to the window: they outlive the page if the page goes meanwhile.
-        showingErrors(window(), showLessonEditorDialog(window(), std::move(inputs)));
-    });
+    connect(addLesson, &QPushButton::clicked, this,
+            [this] { showAddLessonDialog(window(), m_controller, m_clock->now()); });
     connect(addStudent, &QPushButton::clicked, this,
             [this] { showingErrors(window(), showAddStudentDialog(window(), m_controller)); });
     connect(m_openSchedule, &QPushButton::clicked, this, [this] {

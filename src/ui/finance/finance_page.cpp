@@ -14,6 +14,7 @@
 #include "store/workspace_controller.h"
 #include "tax_settings_dialog.h"
 #include "ui/kit/buttons.h"
+#include "ui/kit/dialog_errors.h"
 #include "ui/kit/confirmation_dialog.h"
 #include "ui/kit/date_range_picker.h"
 #include "ui/kit/icons.h"
@@ -42,18 +43,6 @@ constexpr int sectionSpacing = InfoCard::spacingFor(16);
 // From a row's column up to the page's scroll area.
 constexpr int layoutLevels = 6;
 const QDate earliestPickable(2000, 1, 1);
-
-// Lets a dialog run to its end and shows an error that escapes it over the window.
-template<typename Result>
-QCoro::Task<> showingErrors(QPointer<QWidget> anchor, QCoro::Task<Result> dialog)
-{
-    try {
-        co_await std::move(dialog);
-    } catch (const Error &error) {
-        if (anchor)
-            SnackBar::show(anchor, error.message(), snackMs);
-    }
-}
 
 // A card with an icon and a text, and a button at the right when one is given.
 QWidget *iconCard(const QString &name, const QString &icon, const QString &text,
@@ -400,10 +389,7 @@ void FinancePage::addPayment()
     AddPaymentInputs inputs;
     inputs.workspace = controller.workspace();
     inputs.clock = m_clock;
-    inputs.addPayment = [&controller](const NewPayment &payment) {
-        controller.addPayment(payment.studentId, payment.amount, payment.paidAt, payment.purpose,
-                              payment.payerType, payment.lessonId, payment.packageId);
-    };
+    inputs.addPayment = storingPayments(controller);
     // The dialogs belong to the window: they outlive the page if the page goes meanwhile.
     showingErrors(window(), showAddPaymentDialog(window(), std::move(inputs)));
 }

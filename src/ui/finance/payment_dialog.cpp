@@ -3,6 +3,7 @@
 #include "domain/errors.h"
 #include "domain/formatters.h"
 #include "payment_dialog_form.h"
+#include "store/workspace_controller.h"
 #include "ui/kit/confirmation_dialog.h"
 #include "ui/kit/snack_bar.h"
 
@@ -106,6 +107,14 @@ QCoro::Task<int> runForm(PaymentDialogForm *form)
 }
 
 } // namespace
+
+std::function<void(const NewPayment &)> storingPayments(WorkspaceController &controller)
+{
+    return [&controller](const NewPayment &payment) {
+        controller.addPayment(payment.studentId, payment.amount, payment.paidAt, payment.purpose,
+                              payment.payerType, payment.lessonId, payment.packageId);
+    };
+}
 
 QCoro::Task<bool> showAddPaymentDialog(QWidget *parent, AddPaymentInputs inputs)
 {

@@ -15,6 +15,8 @@ class QWidget;
 
 namespace kalinor {
 
+class WorkspaceController;
+
 // A new payment as the dialog hands it over.
 struct NewPayment
 {
@@ -39,6 +41,9 @@ struct AddPaymentInputs
     std::optional<QString> initialLessonId;
     std::optional<QString> initialPackageId;
 };
+
+// The add-payment operation of the dialog, stored through the controller.
+std::function<void(const NewPayment &)> storingPayments(WorkspaceController &controller);
 
 // Shows the "Новая оплата" dialog and completes when it closes: true only after a successful
 // save. With no students: no dialog, the snack "Сначала добавьте ученика", false.

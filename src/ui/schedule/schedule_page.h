@@ -2,6 +2,7 @@
 
 #include "domain/clock.h"
 #include "domain/schedule_calendar.h"
+#include "lesson_action_keys.h"
 #include "schedule_lessons.h"
 
 #include <QWidget>
@@ -12,13 +13,16 @@
 namespace kalinor {
 
 class WorkspaceController;
+struct LessonExtras;
+struct LessonOperations;
 
 // The page "Расписание": the lesson calendar in four views (overview, month, week, day), with
 // the filters, the period's toolbar and, in the month view, the day's agenda. The view and the
 // selected day are remembered between runs. Lessons are added, edited, moved, paid, marked done
 // or canceled and put into the archive from here, and series are created and changed. The page
 // follows the controller's changes in place, keeping its view, dates, filters, scroll position
-// and focus.
+// and focus. Keys (unless a field takes them): PageUp/PageDown the previous/next period, Home
+// today, and in the overview and the month the arrows move the selected day.
 // Object names: "schedule-page", "schedule-view" (options "schedule-view-overview", "-month",
 // "-week", "-day"), "schedule-add" (its menu "schedule-add-menu" with the items "single" and
 // "series"), and those of its parts.
@@ -40,9 +44,25 @@ public:
     void refresh();
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void showOverview();
+    void showMonth();
+    void showWeek();
+    void showDay();
+    LessonExtras lessonExtras() const;
+    LessonOperations operations() const;
+    void act(const QString &lessonId, LessonAction action);
+    void editLesson(const Lesson &lesson);
+    void addLesson(const QDateTime &moment);
+    void addSeries();
+    void movePeriod(int delta);
+    void goToday();
+    void selectDay(QDate day);
+    void persistPreference();
+    bool handleKey(const QKeyEvent &event);
+
     struct Parts;
     std::unique_ptr<Parts> m_parts;
 };
