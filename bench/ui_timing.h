@@ -14,6 +14,7 @@
 #include <QAbstractEventDispatcher>
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QScrollBar>
 
 #include <benchmark/benchmark.h>
