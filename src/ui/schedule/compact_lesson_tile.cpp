@@ -37,6 +37,7 @@ constexpr int chipsGap = 8;
 constexpr int chipSpacing = 6;
 constexpr int lineGap = 2;
 constexpr int buttonsGap = 6;
+constexpr int buttonSpacing = 4;
 constexpr int buttonHeight = 40; // a text button: 36 inside its 2 wide focus border
 constexpr int maximumLines = 2;
 constexpr int chipIconSize = 16;
@@ -90,9 +91,8 @@ public:
     explicit ClampedLabel(QWidget *parent)
         : QLabel(parent)
     {
-        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        policy.setHeightForWidth(true);
-        setSizePolicy(policy);
+        // A wrapping label keeps asking its layout for a height for its width.
+        setWordWrap(true);
     }
 
     bool hasHeightForWidth() const override { return true; }
@@ -148,6 +148,10 @@ protected:
     }
 };
 
+// Room kept beside each item when guessing how a flowing row wraps, so that the guess never
+// keeps on one row what the layout breaks in two.
+constexpr int wrapAllowance = 8;
+
 int chipWidth(const QString &text, int extra = 0)
 {
     return QFontMetrics(chipFont()).horizontalAdvance(text) + 20 + extra;
@@ -161,26 +165,45 @@ int widestChip(const QStringList &texts)
     return widest;
 }
 
-// How many rows the chips may need at `width`, judged by the widest of each kind.
-int chipRows(int width)
+// A text button: its text, 12 of padding and a 2 wide focus border at each side.
+int buttonWidth(const QString &text)
 {
-    static const int widths[] = {
-        widestChip({label(LessonStatus::planned), label(LessonStatus::completed),
-                    label(LessonStatus::canceled), label(LessonStatus::moved)}),
-        widestChip({label(PaymentStatus::unpaid), label(PaymentStatus::paid),
-                    label(PaymentStatus::prepaid), label(PaymentStatus::inPackage)}),
-        chipWidth(QStringLiteral("накладка"), chipIconSize + 2),
-    };
+    return QFontMetrics(Theme::font(10, QFont::Medium)).horizontalAdvance(text) + 28;
+}
+
+// How many rows a flowing row of items of these widths takes at `width`.
+int flowRows(std::initializer_list<int> widths, int width, int spacing)
+{
     int rows = 1;
     int x = 0;
-    for (const int chip : widths) {
-        if (x > 0 && x + chip > width) {
+    for (const int item : widths) {
+        if (x > 0 && x + item + wrapAllowance > width) {
             ++rows;
             x = 0;
         }
-        x += chip + chipSpacing;
+        x += item + wrapAllowance + spacing;
     }
     return rows;
+}
+
+// How many rows the chips may need at `width`, judged by the widest of each kind.
+int chipRows(int width)
+{
+    static const int status =
+        widestChip({label(LessonStatus::planned), label(LessonStatus::completed),
+                    label(LessonStatus::canceled), label(LessonStatus::moved)});
+    static const int payment =
+        widestChip({label(PaymentStatus::unpaid), label(PaymentStatus::paid),
+                    label(PaymentStatus::prepaid), label(PaymentStatus::inPackage)});
+    static const int conflict = chipWidth(QStringLiteral("накладка"), chipIconSize + 2);
+    return flowRows({status, payment, conflict}, width, chipSpacing);
+}
+
+int buttonRows(int width)
+{
+    static const int documents = buttonWidth(QStringLiteral("Документы"));
+    static const int message = buttonWidth(QStringLiteral("Сообщение"));
+    return flowRows({documents, message}, width, buttonSpacing);
 }
 
 Chip::Tone statusTone(LessonStatus status)
@@ -343,15 +366,13 @@ CompactLessonTile::CompactLessonTile(QWidget *parent)
     p.package->setProperty("role", QStringLiteral("subtitle"));
     for (QLabel *line : {p.price, p.paid, p.remaining, p.overpaid, p.package})
         right->addWidget(line);
-    p.documents = textButton(QStringLiteral("Документы"), QStringLiteral("description"), p.right);
-    p.message = textButton(QStringLiteral("Сообщение"), QStringLiteral("chat"), p.right);
-    auto *buttons = new QHBoxLayout;
-    buttons->setContentsMargins(0, buttonsGap - lineGap, 0, 0);
-    buttons->setSpacing(4);
+    auto *buttons = new FlowRow(buttonSpacing, buttonSpacing, p.right);
+    p.documents = textButton(QStringLiteral("Документы"), {}, buttons);
+    p.message = textButton(QStringLiteral("Сообщение"), {}, buttons);
     buttons->addWidget(p.documents);
     buttons->addWidget(p.message);
-    buttons->addStretch(1);
-    right->addLayout(buttons);
+    right->addSpacing(buttonsGap - lineGap);
+    right->addWidget(buttons);
     right->addStretch(1);
     connect(p.documents, &QPushButton::clicked, this,
             [this] { Q_EMIT actionChosen(m_parts->lessonId, LessonAction::documents); });
@@ -362,13 +383,14 @@ CompactLessonTile::CompactLessonTile(QWidget *parent)
     p.summary->setContentsMargins(0, 0, 0, 0);
     p.summary->setSpacing(stackGap);
     p.summary->addLayout(left, 1);
-    p.summary->addWidget(p.right);
+    p.summary->addWidget(p.right, 0, Qt::AlignTop);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(leftPadding, topPadding, rightPadding, bottomPadding);
     column->setSpacing(headerGap);
     column->addLayout(header);
-    column->addLayout(p.summary, 1);
+    column->addLayout(p.summary);
+    column->addStretch(1); // the fixed height leaves its room below
 }
 
 CompactLessonTile::~CompactLessonTile() = default;
@@ -449,7 +471,9 @@ int CompactLessonTile::heightFor(int width)
     const int rows = chipRows(leftWidth);
     const int left = maximumLines * bold + nameTopicGap + maximumLines * body + chipsGap
         + rows * chip + (rows - 1) * chipSpacing;
-    const int right = 4 * body + 3 * lineGap + buttonsGap + buttonHeight;
+    const int buttons = buttonRows(sideBySide ? rightColumnWidth : summaryWidth);
+    const int right = 4 * body + 3 * lineGap + buttonsGap + buttons * buttonHeight
+        + (buttons - 1) * buttonSpacing;
     const int summary = sideBySide ? std::max(left, right) : left + stackGap + right;
     return topPadding + headerHeight + headerGap + summary + bottomPadding;
 }
