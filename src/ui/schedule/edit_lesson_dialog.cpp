@@ -74,7 +74,7 @@ public:
         , m_topic(new TextField(QStringLiteral("Тема"), {}, {}, this))
         , m_price(new AmountField(QStringLiteral("Стоимость"), this))
         , m_conflicts(new ScheduleConflictNotice(this))
-        , m_error(new QLabel(this))
+        , m_error(refusalLabel(QStringLiteral("edit-lesson-error"), this))
         , m_save(filledButton(QStringLiteral("Сохранить"), {}, this))
     {
         setObjectName(QStringLiteral("edit-lesson-dialog"));
@@ -114,10 +114,6 @@ public:
 
         m_conflicts->setObjectName(QStringLiteral("edit-lesson-conflicts"));
         body()->addWidget(m_conflicts);
-        m_error->setObjectName(QStringLiteral("edit-lesson-error"));
-        m_error->setProperty("role", QStringLiteral("error"));
-        m_error->setWordWrap(true);
-        m_error->hide();
         body()->addWidget(m_error);
         body()->addStretch(1);
 

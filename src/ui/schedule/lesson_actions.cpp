@@ -103,15 +103,31 @@ void snackWhileShown(const QPointer<QWidget> &context, const QString &text)
         SnackBar::show(context, text, 4000);
 }
 
+QLabel *refusalLabel(const QString &objectName, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    // The role comes first: the style sheet reads it when the label is first polished.
+    label->setProperty("role", QStringLiteral("error"));
+    label->setObjectName(objectName);
+    label->setWordWrap(true);
+    label->hide();
+    return label;
+}
+
+void showRefusal(QLabel *label, const QString &text)
+{
+    label->setText(text);
+    label->setVisible(!text.isEmpty());
+    announce(label, text);
+}
+
 bool runShowingRefusal(QLabel *error, const std::function<void()> &operation)
 {
-    error->hide();
+    showRefusal(error, {});
     try {
         operation();
     } catch (const Error &refusal) {
-        error->setText(refusal.message());
-        error->show();
-        announce(error, refusal.message());
+        showRefusal(error, refusal.message());
         return false;
     }
     return true;

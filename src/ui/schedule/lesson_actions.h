@@ -69,8 +69,13 @@ QCoro::Task<> handleLessonAction(QWidget *context, Lesson lesson, LessonAction a
 QCoro::Task<int> runLessonDialog(QDialog *dialog);
 // Shows the snack over the window of `context` while `context` still exists and is on screen.
 void snackWhileShown(const QPointer<QWidget> &context, const QString &text);
-// Runs a form's operation: true when it was taken; a refusal (kalinor::Error) is shown in
-// `error` and announced, and false is returned.
+// The line over a form's buttons that tells why its operation was refused: word-wrapped, in the
+// error colour, hidden until there is something to tell.
+QLabel *refusalLabel(const QString &objectName, QWidget *parent);
+// Shows `text` on that line and has screen readers say it; an empty text hides the line.
+void showRefusal(QLabel *label, const QString &text);
+// Runs a form's operation: true when it was taken; a refusal (kalinor::Error) is shown on the
+// form's refusal line, and false is returned.
 bool runShowingRefusal(QLabel *error, const std::function<void()> &operation);
 
 } // namespace kalinor

@@ -4,7 +4,6 @@
 #include "domain/formatters.h"
 #include "domain/lesson_series_service.h"
 #include "lesson_actions.h"
-#include "ui/kit/announcements.h"
 #include "ui/kit/buttons.h"
 #include "ui/kit/check_box.h"
 #include "ui/kit/dialog_frame.h"
@@ -14,6 +13,7 @@
 #include "ui/kit/page_frame.h"
 #include "ui/kit/theme.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -225,7 +225,7 @@ public:
         , m_duration(new TextField(QStringLiteral("Длительность"), {}, QStringLiteral("мин"), this))
         , m_topic(new TextField(QStringLiteral("Тема"), {}, {}, this))
         , m_column(new LazyColumn(*this, 0))
-        , m_error(new QLabel(this))
+        , m_error(refusalLabel(QStringLiteral("series-update-error"), this))
         , m_cancel(textButton(QStringLiteral("Отмена"), {}, this))
         , m_save(filledButton({}, {}, this))
     {
@@ -237,13 +237,17 @@ public:
         }
         collectSeries();
 
+        auto *fields = new QWidget(this);
+        auto *fieldColumn = new QVBoxLayout(fields);
+        fieldColumn->setContentsMargins(0, 0, 0, 0);
+        fieldColumn->setSpacing(12);
         QList<QWidget *> chain;
-        auto *slots = new FlowRow(8, 8, this);
+        auto *slots = new FlowRow(8, 8, fields);
         for (const LessonSeriesSlot &slot : std::as_const(m_slots)) {
             slots->addWidget(slotControl(slot));
             chain.append({m_chips.back(), m_slotTimes.value(slot.id)->edit()});
         }
-        body()->addWidget(slots);
+        fieldColumn->addWidget(slots);
 
         m_duration->edit()->setObjectName(QStringLiteral("update-series-duration"));
         m_duration->edit()->setInputMethodHints(Qt::ImhDigitsOnly);
@@ -254,18 +258,12 @@ public:
         values->setSpacing(12);
         values->addWidget(m_duration, 1, Qt::AlignTop);
         values->addWidget(m_topic, 2, Qt::AlignTop);
-        body()->addLayout(values);
+        fieldColumn->addLayout(values);
         chain.append({m_duration->edit(), m_topic->edit(), m_cancel, m_save});
         for (qsizetype i = 0; i + 1 < chain.size(); ++i)
             setTabOrder(chain[i], chain[i + 1]);
 
-        body()->addWidget(lessonList(), 1);
-
-        m_error->setObjectName(QStringLiteral("series-update-error"));
-        m_error->setProperty("role", QStringLiteral("error"));
-        m_error->setWordWrap(true);
-        m_error->hide();
-        body()->addWidget(m_error);
+        replaceBody({fields, lessonList(), m_error});
 
         m_cancel->setObjectName(QStringLiteral("series-update-cancel"));
         m_cancel->setAutoDefault(false);
@@ -347,10 +345,34 @@ private:
         return box;
     }
 
+    // Puts the fields, the lesson list and the error in the place of the frame's scrolling
+    // body: the fields keep the height they need, the list takes the rest and scrolls by itself.
+    void replaceBody(const QList<QWidget *> &widgets)
+    {
+        auto *frame = static_cast<QBoxLayout *>(layout());
+        QWidget *bodyArea = body()->parentWidget();
+        while (bodyArea && !qobject_cast<QScrollArea *>(bodyArea))
+            bodyArea = bodyArea->parentWidget();
+        bodyArea->hide();
+        int index = frame->indexOf(bodyArea);
+        frame->setStretch(index, 0);
+        for (QWidget *widget : widgets)
+            frame->insertWidget(++index, widget, widget == m_listBox ? 1 : 0);
+    }
+
+    void showEvent(QShowEvent *event) override
+    {
+        DialogFrame::showEvent(event);
+        // The frame starts in its body's first field; the fields stand outside it.
+        if (!m_chips.isEmpty() && !isAncestorOf(QApplication::focusWidget()))
+            m_chips.front()->setFocus(Qt::TabFocusReason);
+    }
+
     QWidget *lessonList()
     {
         auto *box = new OutlinedBox(16);
-        box->setMinimumHeight(200);
+        box->setMinimumHeight(160);
+        m_listBox = box;
         auto *column = new QVBoxLayout(box);
         column->setContentsMargins(1, 1, 1, 1);
         auto *scroll = new QScrollArea(box);
@@ -416,12 +438,7 @@ private:
         m_cancel->setEnabled(!m_saving);
     }
 
-    void showError(const QString &text)
-    {
-        m_error->setText(text);
-        m_error->setVisible(!text.isEmpty());
-        announce(m_error, text);
-    }
+    void showError(const QString &text) { showRefusal(m_error, text); }
 
     void save()
     {
@@ -508,6 +525,7 @@ private:
     TextField *m_duration;
     TextField *m_topic;
     LazyColumn *m_column;
+    QWidget *m_listBox = nullptr;
     QLabel *m_error;
     QPushButton *m_cancel;
     QPushButton *m_save;

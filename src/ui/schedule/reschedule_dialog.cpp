@@ -36,7 +36,7 @@ public:
         , m_date(new DateButton(lesson.startsAt.date(), QDate(2020, 1, 1), QDate(2035, 1, 1)))
         , m_time(new TimeField(QStringLiteral("Новое время"), this))
         , m_conflicts(new ScheduleConflictNotice(this))
-        , m_error(new QLabel(this))
+        , m_error(refusalLabel(QStringLiteral("reschedule-error"), this))
         , m_save(filledButton(QStringLiteral("Сохранить"), {}, this))
     {
         setObjectName(QStringLiteral("reschedule-dialog"));
@@ -49,10 +49,6 @@ public:
         body()->addWidget(m_time);
         m_conflicts->setObjectName(QStringLiteral("reschedule-conflicts"));
         body()->addWidget(m_conflicts);
-        m_error->setObjectName(QStringLiteral("reschedule-error"));
-        m_error->setProperty("role", QStringLiteral("error"));
-        m_error->setWordWrap(true);
-        m_error->hide();
         body()->addWidget(m_error);
         body()->addStretch(1);
 
