@@ -24,6 +24,7 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 namespace kalinor::test {
 namespace {
@@ -97,10 +98,12 @@ workspaceOf(QList<Lesson> lessons, QList<Payment> payments = {}, QList<Homework>
     return std::make_shared<const TutorWorkspace>(std::move(data));
 }
 
+// The child of `parent` named `name`; a missing one ends the test with its name.
 template<typename T = QWidget> T *find(const QWidget *parent, const QString &name)
 {
     auto *found = parent->findChild<T *>(name);
-    EXPECT_NE(found, nullptr) << name.toStdString();
+    if (!found)
+        throw std::runtime_error("no widget named " + name.toStdString());
     return found;
 }
 

@@ -286,7 +286,7 @@ void CalendarOverview::showLessons(std::shared_ptr<const TutorWorkspace> workspa
     // One walk over the visible lessons picks the month's, the grid's and the day's, and the
     // next lesson.
     QList<Lesson> monthLessons;
-    QList<Lesson> gridLessons;
+    QHash<QDate, QList<Lesson>> gridDays;
     QList<Lesson> dayLessons;
     NextLesson next(parts.clock->now());
     for (const Lesson &lesson : visible) {
@@ -296,7 +296,7 @@ void CalendarOverview::showLessons(std::shared_ptr<const TutorWorkspace> workspa
             dayLessons.append(lesson);
         if (day < first || day > last)
             continue;
-        gridLessons.append(lesson);
+        gridDays[day].append(lesson);
         if (day.year() == focused.year() && day.month() == focused.month())
             monthLessons.append(lesson);
     }
@@ -313,21 +313,23 @@ void CalendarOverview::showLessons(std::shared_ptr<const TutorWorkspace> workspa
     parts.nextLesson->setFullText(QStringLiteral("Следующее занятие: ") + next.label());
 
     parts.monthName->setText(monthName(focused.month()));
-    QHash<QDate, ScheduleDaySummary> days;
-    for (const auto &[day, summary] : summarizeScheduleDays(gridLessons, *workspace))
-        days.insert(day, summary);
+    // Each day's figures on their own: the overlaps a day's summary would look for are not shown
+    // here, and finding them costs more than the rest of the grid.
     parts.grid->showDays(first, QStringLiteral("overview-day-"), [&](QDate day) {
-        const ScheduleDaySummary summary = days.value(day);
+        const auto lessons = gridDays.constFind(day);
+        const ScheduleMetrics figures = lessons == gridDays.constEnd()
+            ? ScheduleMetrics {}
+            : calculateScheduleMetrics(*lessons, *workspace);
         CalendarCellLook look;
         look.day = day.day();
         look.inMonth = day.year() == focused.year() && day.month() == focused.month();
         look.selected = day == selected;
-        if (summary.lessonCount > 0)
-            look.lines.append({QString::number(summary.lessonCount)});
+        if (figures.lessonCount > 0)
+            look.lines.append({QString::number(figures.lessonCount)});
         look.label = QStringLiteral("%1: %2 занятий, долг %3 ₽")
                          .arg(day.day())
-                         .arg(summary.lessonCount)
-                         .arg(summary.remainingAmount);
+                         .arg(figures.lessonCount)
+                         .arg(figures.remainingAmount);
         return look;
     });
 
