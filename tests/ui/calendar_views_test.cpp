@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -746,6 +747,60 @@ TEST_F(CalendarViewsTest, WeekBlocksTakeTheKeyboardInReadingOrder)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(added, QList<QDateTime> {at(monday10.addDays(1), 8)});
     week->setParent(nullptr); // the fixture deletes it
+}
+
+// The names of the controls Tab reaches, `count` presses from `from`.
+QStringList tabOrder(QWidget *from, int count)
+{
+    from->setFocus();
+    QStringList names;
+    for (int i = 0; i < count; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        names.append(QApplication::focusWidget()->objectName());
+    }
+    return names;
+}
+
+TEST_F(CalendarViewsTest, DayAndOverviewTakeTheKeyboardInReadingOrder)
+{
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *before = new QPushButton(s("Перед"), &window);
+    column->addWidget(before);
+    day = std::make_unique<CalendarDayView>([](const Lesson &, LessonAction) {});
+    column->addWidget(day.get());
+    overview = std::make_unique<CalendarOverview>(CalendarOverviewActions {[](QDate) {},
+                                                                           [](const Lesson &) {},
+                                                                           [](const QDateTime &) {
+                                                                           }},
+                                                  m_clock);
+    column->addWidget(overview.get());
+    window.resize(1100, 1600);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    // Shown twice: the cards and rows of the second call are made after everything else.
+    day->setMessageAvailable(true);
+    const auto first = workspaceOf({lesson("a", at(march12, 14), 60)});
+    day->showDay(first, march12, first->lessons());
+    overview->showLessons(first, march12, march12, first->lessons());
+    const auto second = workspaceOf({lesson("b", at(march12, 9), 60, LessonStatus::completed),
+                                     lesson("c", at(march12, 11), 60)});
+    day->showDay(second, march12, second->lessons());
+    overview->showLessons(second, march12, march12, second->lessons());
+    settle();
+
+    EXPECT_EQ(
+        tabOrder(before, 8),
+        (QStringList {s("day-lesson-b-edit"), s("day-lesson-b-move"), s("day-lesson-b-payment"),
+                      s("day-lesson-b-message"), s("day-lesson-c-edit"), s("day-lesson-c-done"),
+                      s("day-lesson-c-move"), s("day-lesson-c-payment")}));
+    EXPECT_EQ(tabOrder(find(overview.get(), s("overview-add-lesson")), 2),
+              (QStringList {s("overview-lesson-b"), s("overview-lesson-c")}));
+    // The grid's cells follow "Сегодня" row by row.
+    EXPECT_EQ(tabOrder(find(overview.get(), s("overview-today")), 2),
+              (QStringList {s("overview-day-2025-2-24"), s("overview-day-2025-2-25")}));
+    day->setParent(nullptr); // the fixture deletes them
+    overview->setParent(nullptr);
 }
 
 TEST_F(CalendarViewsTest, ViewsUpdateInPlace)
