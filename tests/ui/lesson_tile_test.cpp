@@ -441,23 +441,26 @@ TEST_F(LessonTileTest, TheSummaryStandsBesideFrom520AndTheLongestContentFitsTheF
                   CompactLessonTile::heightFor(c.width));
         const QLabel *price = nullptr;
         const QLabel *name = nullptr;
+        const QLabel *topic = nullptr;
         for (const QLabel *label : shown->findChildren<QLabel *>()) {
             if (label->text().startsWith(s("Стоимость")))
                 price = label;
-            if (label->text() == longText && label->property("role") == s("strong"))
-                name = label;
+            if (label->text() == longText)
+                (label->property("role") == s("strong") ? name : topic) = label;
         }
         ASSERT_NE(price, nullptr);
         ASSERT_NE(name, nullptr);
+        ASSERT_NE(topic, nullptr);
         const QRect priceRect(price->mapTo(shown, QPoint()), price->size());
         const QRect nameRect(name->mapTo(shown, QPoint()), name->size());
         EXPECT_EQ(priceRect.top() < nameRect.bottom(), c.beside);
         EXPECT_EQ(priceRect.left() > nameRect.right(), c.beside);
-        // Everything shown stays inside the tile.
+        // The name and the topic keep two lines each; every part shown lies inside its parent.
+        EXPECT_EQ(name->height(), 2 * name->fontMetrics().lineSpacing());
+        EXPECT_EQ(topic->height(), 2 * topic->fontMetrics().lineSpacing());
         for (const QWidget *part : shown->findChildren<QWidget *>()) {
             if (part->isVisibleTo(shown)) {
-                EXPECT_TRUE(
-                    shown->rect().contains(QRect(part->mapTo(shown, QPoint()), part->size())))
+                EXPECT_TRUE(part->parentWidget()->rect().contains(part->geometry()))
                     << part->metaObject()->className();
             }
         }
@@ -588,6 +591,33 @@ TEST_F(AgendaPanelTest, TheAddButtonAndTheTilesReportToTheOwner)
     const QList<std::pair<QString, LessonAction>> expected = {{unpaid, LessonAction::documents},
                                                               {overpaid, LessonAction::documents}};
     EXPECT_EQ(chosen, expected);
+}
+
+TEST_F(AgendaPanelTest, ANewShowKeepsTheDayTilesAndTabGoesThroughThemToThePeriod)
+{
+    section()->setExpanded(true);
+    show(day, lessons({unpaid, partlyPaid}), lessons({overpaid}));
+    const QList<CompactLessonTile *> before =
+        child<QWidget>(panel, "agenda-day")->findChildren<CompactLessonTile *>();
+    show(day, lessons({fullyPaid, unpaid}), lessons({overpaid}));
+    const QList<CompactLessonTile *> after =
+        child<QWidget>(panel, "agenda-day")->findChildren<CompactLessonTile *>();
+    EXPECT_EQ(after, before);
+    ASSERT_EQ(after.size(), 2);
+    EXPECT_EQ(after[0]->lessonId(), fullyPaid);
+    EXPECT_EQ(after[1]->lessonId(), unpaid);
+
+    child<QWidget>(panel, "agenda-add-lesson")->setFocus();
+    QStringList chain;
+    for (int i = 0; i < 5; ++i) {
+        chain.append(QApplication::focusWidget()->objectName());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    const QStringList expected = {
+        s("agenda-add-lesson"), s("lesson-tile-") + fullyPaid + s("-actions"),
+        s("lesson-tile-") + unpaid + s("-actions"), s("agenda-period-header"),
+        s("lesson-tile-") + overpaid + s("-actions")};
+    EXPECT_EQ(chain, expected);
 }
 
 TEST_F(AgendaPanelTest, AMonthOfThreeHundredLessonsBuildsOnlyTheTilesInView)
