@@ -131,11 +131,7 @@ protected:
         result.rescheduleLesson = [this](const QString &id, const QDateTime &start) {
             controller->rescheduleLesson(id, start);
         };
-        result.addPayment = [this](const NewPayment &payment) {
-            controller->addPayment(payment.studentId, payment.amount, payment.paidAt,
-                                   payment.purpose, payment.payerType, payment.lessonId,
-                                   payment.packageId);
-        };
+        result.addPayment = storingPayments(*controller);
         result.clock = m_clock;
         result.updateSeries = [this](const BulkLessonSeriesUpdate &update) {
             return controller->updateFutureSeriesLessons(update);

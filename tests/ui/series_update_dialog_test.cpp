@@ -8,6 +8,7 @@
 #include "widget_input.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -212,6 +213,36 @@ TEST_F(SeriesUpdateDialogTest, OpensWithNothingChosen)
     click(form, "series-update-cancel");
     ASSERT_TRUE(task->isReady());
     EXPECT_EQ(calls, 0);
+}
+
+// Tab goes through the slots (a slot's time once it is chosen), the duration, the topic and the
+// lessons that can be ticked, in the order they are read.
+TEST_F(SeriesUpdateDialogTest, TabFollowsTheReadingOrder)
+{
+    open();
+    const auto chainFromFirstChip = [this](int stops) {
+        child<QWidget>(dialog(), "update-weekday-1")->setFocus(Qt::TabFocusReason);
+        QStringList names;
+        for (int i = 0; i < stops; ++i) {
+            QWidget *focused = QApplication::focusWidget();
+            names.append(focused ? focused->objectName() : QStringLiteral("<none>"));
+            QTest::keyClick(focused, Qt::Key_Tab);
+        }
+        return names;
+    };
+    const QString first = QStringLiteral("series-lesson-") + lessonOn(QDate(2026, 12, 17));
+    const QString second = QStringLiteral("series-lesson-") + lessonOn(QDate(2026, 12, 21));
+    EXPECT_EQ(chainFromFirstChip(6),
+              (QStringList {QStringLiteral("update-weekday-1"), QStringLiteral("update-weekday-4"),
+                            QStringLiteral("update-series-duration"),
+                            QStringLiteral("update-series-topic"), first + QStringLiteral("-check"),
+                            second + QStringLiteral("-check")}));
+    click(dialog(), "update-weekday-4");
+    EXPECT_EQ(chainFromFirstChip(4),
+              (QStringList {QStringLiteral("update-weekday-1"), QStringLiteral("update-weekday-4"),
+                            QStringLiteral("update-weekday-4-time"),
+                            QStringLiteral("update-series-duration")}));
+    click(dialog(), "series-update-cancel");
 }
 
 TEST_F(SeriesUpdateDialogTest, TheThursdaySlotChoosesItsFourChangeableLessons)
