@@ -813,6 +813,38 @@ TEST_F(FiltersCardTest, StatusAndConflictsSetTheirPartAndResetClearsAllButTheTex
     EXPECT_TRUE(allStudents()->isVisibleTo(card));
 }
 
+TEST_F(FiltersCardTest, TabFollowsTheReadingOrderAndTheControlsAreNamed)
+{
+    chooseStudent(s("Котов"));
+    search()->setFocus();
+    QStringList chain;
+    for (int i = 0; i < 5; ++i) {
+        QWidget *focused = QApplication::focusWidget();
+        chain.append(focused->objectName() + s(": ")
+                     + QAccessible::queryAccessibleInterface(focused)->text(QAccessible::Name));
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    const QStringList expected = {
+        s("schedule-student-search: Ученик"), s("schedule-status: Статус"),
+        s("schedule-conflicts-only: Накладки"), s("schedule-all-students: Все ученики"),
+        s("schedule-reset: Сброс")};
+    EXPECT_EQ(chain, expected);
+}
+
+TEST_F(FiltersCardTest, NewExtraWordsFindTheirStudentAndTheTextStays)
+{
+    chooseStudent(s("Котов"));
+    card->setStudents(workspace->students(), {{annaId, {s("Алгебра")}}});
+    settle();
+    EXPECT_EQ(search()->text(), s("Котов Борис"));
+    EXPECT_EQ(emitted.back().studentId, borisId);
+    search()->selectAll();
+    QTest::keyClick(search(), Qt::Key_Backspace);
+    chooseStudent(s("алгеб"));
+    EXPECT_EQ(emitted.back().studentId, annaId);
+    EXPECT_EQ(search()->text(), s("Смирнова Анна"));
+}
+
 TEST_F(FiltersCardTest, SearchAndStatusShareTheRowFrom900)
 {
     for (const auto &[width, oneRow] : {std::pair(1000, true), std::pair(900, true),
