@@ -391,6 +391,57 @@ TEST_F(LessonDialogsTest, EditingALessonOfASeriesAsksWhatToChangeFirst)
     }
 }
 
+TEST_F(LessonDialogsTest, DocumentsMessageAndMoveGoWhereTheyBelong)
+{
+    const QString id = addLesson(anna, 10);
+    QStringList called; // "<operation> <lesson id> <context>"
+    LessonOperations given = operations();
+    const auto recording = [&called](const char *name) {
+        return [&called, name](QWidget *context, const Lesson &lesson) {
+            called.append(QLatin1StringView(name) + QLatin1Char(' ') + lesson.id + QLatin1Char(' ')
+                          + context->objectName());
+        };
+    };
+    given.documents = recording("documents");
+    given.message = recording("message");
+    window->setObjectName(QStringLiteral("page"));
+
+    const struct
+    {
+        LessonAction action;
+        bool available;
+        const char *called; // nullptr: no operation runs
+        const char *opened; // nullptr: no dialog opens
+    } cases[] = {
+        {LessonAction::documents, true, "documents", nullptr},
+        {LessonAction::message, true, "message", nullptr},
+        {LessonAction::documents, false, nullptr, nullptr},
+        {LessonAction::message, false, nullptr, nullptr},
+        {LessonAction::move, true, nullptr, "reschedule-dialog"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(lessonActionKey(c.action).toStdString());
+        called.clear();
+        LessonOperations ops = given;
+        if (!c.available)
+            ops.documents = ops.message = nullptr;
+        QCoro::Task<> task = act(id, c.action, ops);
+        settle();
+        const QStringList expectedCalls = c.called
+            ? QStringList {QLatin1StringView(c.called) + QLatin1Char(' ') + id
+                           + QStringLiteral(" page")}
+            : QStringList {};
+        EXPECT_EQ(called, expectedCalls);
+        const QStringList expectedDialogs =
+            c.opened ? QStringList {QLatin1StringView(c.opened)} : QStringList {};
+        EXPECT_EQ(openDialogs(), expectedDialogs);
+        if (c.opened)
+            click(dialog(c.opened), "reschedule-cancel");
+        finish(std::move(task));
+    }
+    EXPECT_EQ(stored(id)->startsAt, QDateTime(lessonDay, QTime(10, 0)));
+}
+
 TEST_F(LessonDialogsTest, EditTakesAnHourOfOneDigitAndRefusesAnotherSeparator)
 {
     const struct
@@ -485,6 +536,40 @@ TEST_F(LessonDialogsTest, EditKeepsTheStudentOnceMoneyIsTiedToTheLessonButNotThe
         EXPECT_EQ(stored(id)->studentId, c.studentFree ? boris : anna);
         EXPECT_EQ(stored(id)->price, 2500);
     }
+}
+
+// Typing over the student lets the chosen one go; the form then asks for a student, and Tab
+// goes through the fields in the order they are read.
+TEST_F(LessonDialogsTest, EditAsksForAStudentOnceTheNameIsEditedAndTabsInReadingOrder)
+{
+    const QString id = addLesson(anna, 10);
+    QCoro::Task<> task = openEdit(id);
+    settle();
+    DialogFrame *form = dialog("edit-lesson-dialog");
+    ASSERT_NE(form, nullptr);
+    QStringList chain;
+    for (int i = 0; i < 8; ++i) {
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        chain.append(focused->objectName());
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    EXPECT_EQ(
+        chain,
+        (QStringList {QStringLiteral("edit-lesson-student"), QStringLiteral("edit-lesson-date"),
+                      QStringLiteral("edit-lesson-time"), QStringLiteral("edit-lesson-duration"),
+                      QStringLiteral("edit-lesson-topic"), QStringLiteral("edit-lesson-price"),
+                      QStringLiteral("edit-lesson-cancel"), QStringLiteral("edit-lesson-save")}));
+
+    QLineEdit *student = edit(form, "edit-lesson-student");
+    retype(student, utf8("Иванова"));
+    click(form, "edit-lesson-save");
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(descriptionOf(student), utf8("Выберите ученика или создайте нового"));
+    click(form, "edit-lesson-cancel");
+    finish(std::move(task));
+    EXPECT_EQ(stored(id)->studentId, anna);
+    EXPECT_EQ(snack(), QString());
 }
 
 TEST_F(LessonDialogsTest, ARefusedEditStaysOpenWithTheReason)

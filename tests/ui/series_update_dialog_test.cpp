@@ -1,5 +1,6 @@
 #include "ui/schedule/lesson_series_update_dialog.h"
 
+#include "domain/formatters.h"
 #include "platform/blocking_wait.h"
 #include "screen_fixture.h"
 #include "support/await_task.h"
@@ -205,6 +206,7 @@ TEST_F(SeriesUpdateDialogTest, OpensWithNothingChosen)
         QLineEdit *time = field((std::string(slot.chip) + "-time").c_str());
         EXPECT_EQ(time->text(), QLatin1StringView(slot.time));
         EXPECT_FALSE(time->isEnabled());
+        EXPECT_EQ(time->accessibleName(), utf8("Время для ") + utf8(slot.day));
     }
     EXPECT_EQ(form->focusWidget(), child<QWidget>(form, "update-weekday-1"));
     EXPECT_EQ(field("update-series-duration")->text(), QStringLiteral("60"));
@@ -275,6 +277,9 @@ TEST_F(SeriesUpdateDialogTest, TheThursdaySlotChoosesItsFourChangeableLessons)
         EXPECT_EQ(box->isChecked(), r.chosen);
         EXPECT_EQ(box->isEnabled(), r.enabled);
         EXPECT_EQ(reason(r.day), utf8(r.reason));
+        EXPECT_EQ(box->accessibleName(),
+                  dateText(r.day) + QStringLiteral(" · ") + lessonTime(lessonOnDay(r.day).startsAt)
+                      + QStringLiteral(", ") + utf8(r.reason));
     }
 
     // A canceled lesson may still be ticked by hand, and unticked.
