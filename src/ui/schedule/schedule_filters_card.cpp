@@ -2,6 +2,7 @@
 
 #include "ui/kit/buttons.h"
 #include "ui/kit/chip.h"
+#include "ui/kit/filter_chip.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/info_card.h"
 #include "ui/kit/page_frame.h"
@@ -22,35 +23,20 @@ namespace {
 
 constexpr int oneRowFrom = 900;
 constexpr int statusWidth = 220;
+constexpr int rowHeight = 40; // a button with its focus border
 
 const LessonStatus statuses[] = {LessonStatus::planned, LessonStatus::completed,
                                  LessonStatus::canceled, LessonStatus::moved};
 
-// A filter chip: outlined while off, tinted with a check mark while on; its own icon while off.
-QPushButton *filterChip(const QString &text, const QString &icon, QWidget *parent)
+// `control` in the middle of a box as high as the row's buttons, so that the row lines up.
+QWidget *centredInRow(QWidget *control, QWidget *parent)
 {
-    const ThemePalette &theme = Theme::palette();
-    auto *chip = new QPushButton(text, parent);
-    chip->setCheckable(true);
-    chip->setCursor(Qt::PointingHandCursor);
-    chip->setIconSize(QSize(18, 18));
-    chip->setStyleSheet(
-        QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 8px; "
-                       "padding: 0 15px 0 9px; min-height: 30px; max-height: 30px; "
-                       "background: transparent; color: %2; font-weight: 500; }"
-                       "QPushButton:hover { background: %3; }"
-                       "QPushButton:checked { background: %4; border-color: %4; }"
-                       "QPushButton:focus { border: 2px solid %5; padding: 0 14px 0 8px; "
-                       "min-height: 28px; max-height: 28px; }")
-            .arg(theme.outline.name(), theme.onSurface.name(),
-                 withAlpha(theme.onSurface, 0.06).name(QColor::HexArgb),
-                 withAlpha(theme.primary, 0.18).name(QColor::HexArgb), theme.primary.name()));
-    const QIcon off = materialIcon(icon, theme.warning, 18);
-    const QIcon on = materialIcon(QStringLiteral("check"), theme.primary, 18);
-    chip->setIcon(off);
-    QObject::connect(chip, &QPushButton::toggled, chip,
-                     [chip, off, on](bool checked) { chip->setIcon(checked ? on : off); });
-    return chip;
+    auto *box = new QWidget(parent);
+    box->setFixedHeight(rowHeight);
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(control, 0, Qt::AlignVCenter);
+    return box;
 }
 
 } // namespace
@@ -93,7 +79,15 @@ ScheduleFiltersCard::ScheduleFiltersCard(QWidget *parent)
     p.status->setMaximumWidth(statusWidth);
 
     auto *controls = new FlowRow(8, 8, card);
-    p.conflicts = filterChip(QStringLiteral("Накладки"), QStringLiteral("warning"), controls);
+    p.conflicts = filterChip(QStringLiteral("Накладки"), controls);
+    // While off the chip shows what it filters by: a warning sign.
+    const QIcon warning = materialIcon(QStringLiteral("warning"), Theme::palette().warning, 18);
+    p.conflicts->setIcon(warning);
+    connect(p.conflicts, &QPushButton::toggled, p.conflicts,
+            [chip = p.conflicts, warning](bool on) {
+                if (!on)
+                    chip->setIcon(warning);
+            });
     p.conflicts->setObjectName(QStringLiteral("schedule-conflicts-only"));
     p.found = new Chip({}, Chip::Tone::neutral, controls);
     p.found->setObjectName(QStringLiteral("schedule-found"));
@@ -103,10 +97,10 @@ ScheduleFiltersCard::ScheduleFiltersCard(QWidget *parent)
     p.reset = outlinedButton(QStringLiteral("Сброс"), QStringLiteral("filter_alt_off"), controls);
     p.reset->setObjectName(QStringLiteral("schedule-reset"));
     p.reset->setEnabled(false);
-    for (QWidget *control :
-         {static_cast<QWidget *>(p.conflicts), static_cast<QWidget *>(p.found),
-          static_cast<QWidget *>(p.allStudents), static_cast<QWidget *>(p.reset)})
-        controls->addWidget(control);
+    controls->addWidget(centredInRow(p.conflicts, controls));
+    controls->addWidget(centredInRow(p.found, controls));
+    controls->addWidget(p.allStudents);
+    controls->addWidget(p.reset);
 
     p.fields = new QBoxLayout(QBoxLayout::TopToBottom);
     p.fields->setContentsMargins(0, 0, 0, 0);
