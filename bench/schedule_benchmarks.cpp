@@ -1,7 +1,7 @@
 // The schedule page on a heavy practice (offscreen), in each of its four views on the practice's
 // busiest month (and its busiest day): built and first painted, and updated after one lesson of
 // the shown period is marked done, from the controller's announcement of the new snapshot until
-// the page is painted; the snapshot's refresh (the store's write and reload, up to the
+// the page has handled all it brought; the snapshot's refresh (the store's write and reload, up to the
 // announcement) is timed on its own. Beside them, a repaint of the unchanged window.
 
 #include "heavy_practice.h"
@@ -101,7 +101,8 @@ void openSchedule(Fixture &fixture, benchmark::State &state, ScheduleViewMode mo
 }
 
 // A lesson of the shown day marked done while the shell shows the schedule in the view, and
-// planned again outside the timing: the page's update (from the announcement until painted), or
+// planned again outside the timing: the page's update (from the announcement until it has
+// rebuilt, laid out and painted what changed), or
 // the snapshot's refresh (from the call until the announcement).
 void markDone(Fixture &fixture, benchmark::State &state, ScheduleViewMode mode, QDate day,
               bool snapshotOnly)
@@ -112,15 +113,14 @@ void markDone(Fixture &fixture, benchmark::State &state, ScheduleViewMode mode, 
     settle();
     if (!qobject_cast<SchedulePage *>(shell->currentPage()))
         throw std::runtime_error("the shell's fourth page is not the schedule");
-    const PaintCounter counter(shell.get());
     const QString lesson = plannedLessonOf(fixture, day);
     for (auto _ : state) {
-        const int paints = counter.paints;
         Stopwatch call;
         call.start();
         fixture.controller->updateLessonStatus(lesson, LessonStatus::completed);
         const double snapshotMs = call.wallMs() - fixture.announced.wallMs();
-        untilPainted(counter, paints);
+        // Not every view shows a lesson's status (the week's blocks do not): the update ends
+        // when the page has handled everything the change brought, its painting included.
         settle(false);
         if (snapshotOnly)
             state.SetIterationTime(snapshotMs / 1000);

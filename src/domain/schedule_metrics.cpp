@@ -19,15 +19,28 @@ qint64 wholeMinutesBetween(const QDateTime &from, const QDateTime &to)
     return from.secsTo(to) / 60;
 }
 
-// How many distinct lessons overlap at least one other lesson of the list.
+// How many distinct lessons overlap at least one other lesson of the list. Each end is found once:
+// finding it asks the time zone.
 qint64 conflictCount(const QList<Lesson> &lessons)
 {
+    struct Span
+    {
+        QDateTime start;
+        QDateTime end;
+        const QString *id;
+    };
+    QList<Span> spans;
+    spans.reserve(lessons.size());
+    for (const Lesson &lesson : lessons) {
+        if (lesson.status != LessonStatus::canceled)
+            spans.append({lesson.startsAt, lessonEnd(lesson), &lesson.id});
+    }
     QSet<QString> conflicting;
-    for (qsizetype i = 0; i < lessons.size(); ++i) {
-        for (qsizetype j = i + 1; j < lessons.size(); ++j) {
-            if (lessonsOverlap(lessons[i], lessons[j])) {
-                conflicting.insert(lessons[i].id);
-                conflicting.insert(lessons[j].id);
+    for (qsizetype i = 0; i < spans.size(); ++i) {
+        for (qsizetype j = i + 1; j < spans.size(); ++j) {
+            if (timeRangesOverlap(spans[i].start, spans[i].end, spans[j].start, spans[j].end)) {
+                conflicting.insert(*spans[i].id);
+                conflicting.insert(*spans[j].id);
             }
         }
     }

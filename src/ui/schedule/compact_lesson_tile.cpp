@@ -96,10 +96,18 @@ public:
     }
 
     bool hasHeightForWidth() const override { return true; }
+    // Asked many times in each pass of the layouts: the text is broken into lines only when it
+    // or the width changed.
     int heightForWidth(int width) const override
     {
-        const auto lines = clampedLines(text(), font(), width, maximumLines).size();
-        return int(std::max<qsizetype>(lines, 1)) * fontMetrics().lineSpacing();
+        if (width != m_measuredWidth || text() != m_measuredText || font() != m_measuredFont) {
+            const auto lines = clampedLines(text(), font(), width, maximumLines).size();
+            m_measuredHeight = int(std::max<qsizetype>(lines, 1)) * fontMetrics().lineSpacing();
+            m_measuredWidth = width;
+            m_measuredText = text();
+            m_measuredFont = font();
+        }
+        return m_measuredHeight;
     }
     QSize sizeHint() const override
     {
@@ -120,6 +128,12 @@ protected:
             y += metrics.lineSpacing();
         }
     }
+
+private:
+    mutable int m_measuredWidth = -1;
+    mutable int m_measuredHeight = 0;
+    mutable QString m_measuredText;
+    mutable QFont m_measuredFont;
 };
 
 // The chip "накладка": a warning icon and an outline in the error colour.

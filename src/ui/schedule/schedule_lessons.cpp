@@ -180,24 +180,32 @@ ScheduleIndex::ScheduleIndex(std::shared_ptr<const TutorWorkspace> workspace)
     std::stable_sort(spans.begin(), spans.end(),
                      [](const Span &a, const Span &b) { return a.start < b.start; });
     QList<Span> running;
+    m_conflicting.fill(false, lessons.size());
     for (const Span &span : spans) {
         running.removeIf([&](const Span &other) { return other.end <= span.start; });
         for (const Span &other : running) {
             if (other.start < span.end && span.start < other.end
                 && lessons[other.index].id != lessons[span.index].id) {
-                m_conflicts.insert(lessons[other.index].id);
-                m_conflicts.insert(lessons[span.index].id);
+                m_conflicting[other.index] = true;
+                m_conflicting[span.index] = true;
             }
         }
         running.append(span);
     }
 }
 
-bool ScheduleIndex::passes(const Lesson &lesson, const ScheduleFilter &filter) const
+bool ScheduleIndex::hasConflict(const QString &lessonId) const
 {
+    const Lesson *lesson = m_workspace->findLesson(lessonId);
+    return lesson && m_conflicting.value(lesson - m_workspace->lessons().constData());
+}
+
+bool ScheduleIndex::passes(qsizetype index, const ScheduleFilter &filter) const
+{
+    const Lesson &lesson = m_workspace->lessons()[index];
     return (!filter.studentId || lesson.studentId == *filter.studentId)
         && (!filter.status || lesson.status == *filter.status)
-        && (!filter.conflictsOnly || m_conflicts.contains(lesson.id));
+        && (!filter.conflictsOnly || m_conflicting.value(index));
 }
 
 QList<Lesson> ScheduleIndex::visibleLessons(const ScheduleFilter &filter) const
@@ -207,7 +215,7 @@ QList<Lesson> ScheduleIndex::visibleLessons(const ScheduleFilter &filter) const
     if (!filter.isSet())
         visible.reserve(lessons.size());
     for (const qsizetype index : m_byStart) {
-        if (passes(lessons[index], filter))
+        if (passes(index, filter))
             visible.append(lessons[index]);
     }
     return visible;
@@ -217,9 +225,8 @@ qsizetype ScheduleIndex::visibleCount(const ScheduleFilter &filter) const
 {
     if (!filter.isSet())
         return m_byStart.size();
-    const QList<Lesson> &lessons = m_workspace->lessons();
     return std::count_if(m_byStart.cbegin(), m_byStart.cend(),
-                         [&](qsizetype index) { return passes(lessons[index], filter); });
+                         [&](qsizetype index) { return passes(index, filter); });
 }
 
 QList<Lesson> ScheduleIndex::visibleLessons(const ScheduleFilter &filter, QDate first,
@@ -230,9 +237,9 @@ QList<Lesson> ScheduleIndex::visibleLessons(const ScheduleFilter &filter, QDate 
     const auto from = std::lower_bound(m_days.cbegin(), m_days.cend(), first);
     const auto to = std::upper_bound(from, m_days.cend(), last);
     for (auto it = from; it != to; ++it) {
-        const Lesson &lesson = lessons[m_byStart[it - m_days.cbegin()]];
-        if (passes(lesson, filter))
-            visible.append(lesson);
+        const qsizetype index = m_byStart[it - m_days.cbegin()];
+        if (passes(index, filter))
+            visible.append(lessons[index]);
     }
     return visible;
 }

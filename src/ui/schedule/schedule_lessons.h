@@ -6,7 +6,6 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -62,7 +61,7 @@ public:
 
     const std::shared_ptr<const TutorWorkspace> &workspace() const { return m_workspace; }
     // lessonHasConflict of the lesson against all lessons of the workspace.
-    bool hasConflict(const QString &lessonId) const { return m_conflicts.contains(lessonId); }
+    bool hasConflict(const QString &lessonId) const;
 
     // The lessons that pass the filter, on every date, sorted by start.
     QList<Lesson> visibleLessons(const ScheduleFilter &filter) const;
@@ -73,12 +72,12 @@ public:
     QList<Lesson> visibleLessons(const ScheduleFilter &filter, QDate first, QDate last) const;
 
 private:
-    bool passes(const Lesson &lesson, const ScheduleFilter &filter) const;
+    bool passes(qsizetype index, const ScheduleFilter &filter) const;
 
     std::shared_ptr<const TutorWorkspace> m_workspace;
     QList<qsizetype> m_byStart; // indexes into the workspace's lessons, in the order of start
     QList<QDate> m_days; // the day of each lesson of m_byStart, same order
-    QSet<QString> m_conflicts;
+    QList<bool> m_conflicting; // by the place of the lesson in the workspace
 };
 
 } // namespace kalinor
