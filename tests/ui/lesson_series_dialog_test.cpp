@@ -135,7 +135,11 @@ public:
     }
     QLineEdit *field(const char *name) const { return edit(dialog(), name); }
     QPushButton *button(const char *name) const { return child<QPushButton>(dialog(), name); }
-    QString text(const char *name) const { return child<QLabel>(dialog(), name)->text(); }
+    QString text(const char *name) const
+    {
+        const QLabel *label = dialog() ? child<QLabel>(dialog(), name) : nullptr;
+        return label ? label->text() : QStringLiteral("<no dialog or no label>");
+    }
     bool visible(const char *name) const
     {
         const QWidget *widget = find(QLatin1StringView(name));
@@ -436,6 +440,7 @@ TEST_P(LessonSeriesOverlapTest, IsConfirmedOnTheSecondPressOrLeftOut)
     EXPECT_EQ(row(QDate(2025, 3, 10), 10)->accessibleName(), utf8("10.03.2025 · 10:00"));
 
     click("series-save");
+    ASSERT_NE(dialog(), nullptr) << "saved at the first press";
     EXPECT_TRUE(visible("series-confirm-conflicts"));
     EXPECT_EQ(text("series-confirm-conflicts"),
               utf8("Есть пересечения. Нажмите ещё раз для подтверждения."));
