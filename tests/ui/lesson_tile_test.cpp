@@ -4,6 +4,7 @@
 #include "ui/schedule/schedule_filters_card.h"
 
 #include "screen_fixture.h"
+#include "ui/kit/action_menu.h"
 #include "ui/kit/collapsible_section.h"
 #include "ui/kit/lazy_column.h"
 #include "ui/kit/select_field.h"
@@ -290,6 +291,45 @@ TEST_F(LessonTileTest, TheMenuIsUsedFromTheKeyboardAndASecondPressClosesIt)
     settle();
     ASSERT_EQ(chosen.size(), 1);
     EXPECT_EQ(chosen.front().second, LessonAction::payment);
+}
+
+TEST_F(LessonTileTest, TheMenuOpensUnderItsButtonOrAboveItInsideTheWindow)
+{
+    auto *button = new QPushButton(s("Добавить"), window.get());
+    button->setObjectName(QStringLiteral("add"));
+    attachActionMenu(
+        button,
+        [] {
+            return QList<ActionMenuItem> {{s("one"), s("Одно занятие"), s("event")},
+                                          {s("series"), s("Серия занятий"), s("event_repeat")}};
+        },
+        [](const QString &) {});
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name),
+              s("Добавить"));
+    const struct
+    {
+        const char *name;
+        QPoint at;
+        bool below;
+    } cases[] = {{"at the top", {20, 20}, true},
+                 {"at the bottom", {20, 640}, false},
+                 {"at the right edge", {780, 20}, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        button->setGeometry(QRect(c.at, QSize(110, 40)));
+        button->show();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QWidget *menu = QApplication::activePopupWidget();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->objectName(), s("add-menu"));
+        const QRect placed = menu->geometry();
+        const QRect anchor(button->mapToGlobal(QPoint()), button->size());
+        EXPECT_EQ(placed.top() > anchor.bottom(), c.below);
+        EXPECT_EQ(placed.bottom() < anchor.top(), !c.below);
+        EXPECT_TRUE(window->geometry().contains(placed));
+        menu->close();
+        settle();
+    }
 }
 
 TEST_F(LessonTileTest, TheRightColumnTellsWhatIsPaidOrThatThePackageCovers)
