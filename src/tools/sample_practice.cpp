@@ -1,5 +1,6 @@
 #include "sample_practice.h"
 
+#include "domain/lesson_series_service.h"
 #include "store/local_tutor_database.h"
 
 #include <QStringList>
@@ -92,6 +93,17 @@ void writeSamplePractice(LocalTutorDatabase &db, QDate today)
         if (day < 0)
             db.updateLessonStatus(lesson, day == -3 ? LessonStatus::canceled : LessonStatus::completed);
     }
+    // A weekly series on Tuesdays and Thursdays at 18:30, from a fortnight ago for six weeks.
+    LessonSeriesDraft series;
+    series.studentId = ids[3];
+    series.serviceId = physics;
+    series.startsOn = today.addDays(-14);
+    series.endsOn = today.addDays(28);
+    series.durationMinutes = 90;
+    series.topic = text("Механика");
+    series.priceRule = {LessonPricingMode::fixed, students[3].price};
+    series.slots = {{2, 18 * 60 + 30}, {4, 18 * 60 + 30}};
+    db.createLessonSeries(series, generateLessonOccurrences(series));
     db.addLessonPackage(ids[5], text("Абонемент 8 занятий"), 8, 15000, at(-10, 12), today.addDays(50));
     db.addPayment(ids[6], 5000, at(-2, 18), PaymentPurpose::prepayment, PaymentPayerType::individual);
     db.addHomework(ids[0], text("Упражнения 5–7 на с. 42"), today.addDays(2));
