@@ -1,9 +1,8 @@
 #include "lesson_series_weekdays.h"
 
-#include "ui/kit/icons.h"
+#include "ui/kit/filter_chip.h"
 #include "ui/kit/info_card.h"
 #include "ui/kit/page_frame.h"
-#include "ui/kit/theme.h"
 #include "ui/kit/time_field.h"
 
 #include <QHBoxLayout>
@@ -23,31 +22,6 @@ QLabel *makeLabel(const QString &text, const char *role, QWidget *parent)
     auto *label = new QLabel(text, parent);
     label->setProperty("role", QLatin1StringView(role));
     return label;
-}
-
-// A chip that a click switches on and off: outlined, tinted with a check mark when on.
-QPushButton *filterChip(const QString &text, QWidget *parent)
-{
-    const ThemePalette &theme = Theme::palette();
-    auto *chip = new QPushButton(text, parent);
-    chip->setCheckable(true);
-    chip->setAutoDefault(false);
-    chip->setCursor(Qt::PointingHandCursor);
-    chip->setIconSize(QSize(18, 18));
-    chip->setStyleSheet(
-        QStringLiteral(
-            "QPushButton { border: 1px solid %1; border-radius: 8px; padding: 0 15px; "
-            "min-height: 30px; max-height: 30px; background: transparent; color: %2; "
-            "font-weight: 500; }"
-            "QPushButton:hover { background: %3; }"
-            "QPushButton:checked { background: %4; border-color: %4; padding: 0 15px 0 9px; }"
-            "QPushButton:focus { border: 2px solid %5; padding: 0 14px; min-height: 28px; "
-            "max-height: 28px; }"
-            "QPushButton:checked:focus { padding: 0 14px 0 8px; }")
-            .arg(theme.outline.name(), theme.onSurface.name(),
-                 withAlpha(theme.onSurface, 0.06).name(QColor::HexArgb),
-                 withAlpha(theme.primary, 0.18).name(QColor::HexArgb), theme.primary.name()));
-    return chip;
 }
 
 } // namespace
@@ -104,10 +78,7 @@ void LessonSeriesWeekdays::toggle(int weekday)
         m_weekdays.append(weekday);
     else
         m_weekdays.removeOne(weekday);
-    QPushButton *chip = m_chips[weekday - 1];
-    chip->setChecked(on);
-    chip->setIcon(on ? materialIcon(QStringLiteral("check"), Theme::palette().primary, 18)
-                     : QIcon());
+    m_chips[weekday - 1]->setChecked(on);
     m_cards[weekday - 1]->setVisible(on);
     m_none->setVisible(m_weekdays.isEmpty());
     Q_EMIT changed();
