@@ -1,8 +1,10 @@
 #include "ui/kit/check_box.h"
+#include "ui/kit/choice_chips.h"
 #include "ui/kit/date_picker.h"
 #include "ui/kit/form_fields.h"
 #include "ui/kit/page_frame.h"
 #include "ui/kit/popup_surface.h"
+#include "ui/kit/segmented_button.h"
 #include "ui/kit/select_field.h"
 #include "ui/kit/select_popup.h"
 #include "ui/kit/switch_toggle.h"
@@ -709,6 +711,47 @@ TEST_F(KitControlsTest, TheTimeFieldTellsATextThatIsNoTime)
 
 // A chip that grows (its text or its check mark) moves the chips after it along, without a
 // resize of the row.
+// Assistive technology toggles a checkable button without clicking it: the choice must be
+// reported all the same, once; the owner's own choice is not reported back.
+TEST_F(KitControlsTest, ChoicesMadeByAssistiveTechnologyAreReportedLikeClicks)
+{
+    const auto toggle = [](QWidget *button) {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(button);
+        ASSERT_NE(accessible, nullptr);
+        ASSERT_NE(accessible->actionInterface(), nullptr);
+        ASSERT_TRUE(accessible->actionInterface()->actionNames().contains(
+            QAccessibleActionInterface::toggleAction()));
+        accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    };
+
+    SegmentedButton segments({QStringLiteral("Один"), QStringLiteral("Два"),
+                              QStringLiteral("Три")});
+    segments.show();
+    QList<int> reported;
+    QObject::connect(&segments, &SegmentedButton::currentIndexChanged,
+                     [&reported](int index) { reported.append(index); });
+    segments.setCurrentIndex(1);
+    EXPECT_TRUE(reported.isEmpty());
+    toggle(segments.option(2));
+    QTest::mouseClick(segments.option(0), Qt::LeftButton);
+    EXPECT_EQ(reported, (QList<int> {2, 0}));
+    EXPECT_EQ(segments.currentIndex(), 0);
+
+    ChoiceChips chips({QStringLiteral("Месяц"), QStringLiteral("Год")});
+    chips.setCurrentIndex(0);
+    chips.show();
+    QList<int> asked;
+    QObject::connect(&chips, &ChoiceChips::chipClicked,
+                     [&asked](int index) { asked.append(index); });
+    toggle(chips.chip(1));
+    // Only the owner changes the choice.
+    EXPECT_EQ(asked, QList<int> {1});
+    EXPECT_FALSE(chips.chip(1)->isChecked());
+    EXPECT_TRUE(chips.chip(0)->isChecked());
+    QTest::mouseClick(chips.chip(1), Qt::LeftButton);
+    EXPECT_EQ(asked, (QList<int> {1, 1}));
+}
+
 TEST(FlowRowTest, AnItemThatGrowsMovesTheOthersAlong)
 {
     QWidget window;

@@ -6,6 +6,7 @@
 #include "theme.h"
 
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 namespace kalinor {
@@ -37,9 +38,13 @@ ChoiceChips::ChoiceChips(const QStringList &labels, QWidget *parent)
         chip->setCursor(Qt::PointingHandCursor);
         chip->setStyleSheet(style);
         chip->setIconSize(QSize(18, 18));
-        // The chip stays as the owner set it until the owner says otherwise.
-        connect(chip, &QPushButton::clicked, this, [this, i] {
-            m_chips[i]->setChecked(i == m_current);
+        // The chip stays as the owner set it until the owner says otherwise. A toggle is what a
+        // click, the keyboard and assistive technology (which toggles a checkable button without
+        // clicking it) all do.
+        connect(chip, &QPushButton::toggled, this, [this, i] {
+            if (m_settingChecks)
+                return;
+            setChecks();
             Q_EMIT chipClicked(i);
         });
         m_row->addWidget(chip);
@@ -57,10 +62,16 @@ void ChoiceChips::setCurrentIndex(int index)
         return;
     m_current = index;
     const QIcon check = materialIcon(QStringLiteral("check"), Theme::palette().primary, 18);
-    for (int i = 0; i < m_chips.size(); ++i) {
-        m_chips[i]->setChecked(i == index);
+    for (int i = 0; i < m_chips.size(); ++i)
         m_chips[i]->setIcon(i == index ? check : QIcon());
-    }
+    setChecks();
+}
+
+void ChoiceChips::setChecks()
+{
+    const QScopedValueRollback setting(m_settingChecks, true);
+    for (int i = 0; i < m_chips.size(); ++i)
+        m_chips[i]->setChecked(i == m_current);
 }
 
 int ChoiceChips::heightForWidth(int width) const

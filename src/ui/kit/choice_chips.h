@@ -33,9 +33,12 @@ Q_SIGNALS:
     void chipClicked(int index);
 
 private:
+    void setChecks();
+
     FlowRow *m_row;
     QList<QPushButton *> m_chips;
     int m_current = -1;
+    bool m_settingChecks = false; // the chips' checks are being set, not asked for
 };
 
 } // namespace kalinor

@@ -6,6 +6,7 @@
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 namespace kalinor {
 
@@ -47,7 +48,12 @@ SegmentedButton::SegmentedButton(const QStringList &options, QWidget *parent)
     }
     if (!m_options.isEmpty())
         m_options.front()->setChecked(true);
-    connect(m_group, &QButtonGroup::idClicked, this, &SegmentedButton::currentIndexChanged);
+    // A click, the keyboard and assistive technology (which toggles a checkable button without
+    // clicking it) all check an option.
+    connect(m_group, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (checked && !m_settingIndex)
+            Q_EMIT currentIndexChanged(id);
+    });
 }
 
 int SegmentedButton::currentIndex() const
@@ -57,6 +63,7 @@ int SegmentedButton::currentIndex() const
 
 void SegmentedButton::setCurrentIndex(int index)
 {
+    const QScopedValueRollback setting(m_settingIndex, true);
     if (index >= 0 && index < m_options.size())
         m_options[index]->setChecked(true);
 }

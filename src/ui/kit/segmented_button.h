@@ -27,6 +27,7 @@ Q_SIGNALS:
 private:
     QButtonGroup *m_group;
     QList<QPushButton *> m_options;
+    bool m_settingIndex = false; // setCurrentIndex() is choosing, not the user
 };
 
 } // namespace kalinor
