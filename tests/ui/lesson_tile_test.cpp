@@ -1,3 +1,4 @@
+#include "domain/formatters.h"
 #include "ui/schedule/agenda_panel.h"
 #include "ui/schedule/compact_lesson_tile.h"
 #include "ui/schedule/period_toolbar.h"
@@ -172,6 +173,12 @@ TEST_F(LessonTileTest, TheMenuListsTheActionsInOrderAndAsksForTheRestOfAPartPaym
         EXPECT_EQ(button->toolTip(), s("Действия"));
         QAccessibleInterface *opener = QAccessible::queryAccessibleInterface(button);
         EXPECT_EQ(opener->text(QAccessible::Name), s("Действия"));
+        // Whose lesson the menu acts on, since every tile has one.
+        const Lesson &lesson = workspace->lessonById(c.lessonId);
+        EXPECT_EQ(opener->text(QAccessible::Description),
+                  dateText(lesson.startsAt.date()) + QLatin1Char(' ')
+                      + lessonTime(lesson.startsAt) + QLatin1Char(' ')
+                      + workspace->studentById(lesson.studentId).fullName());
         EXPECT_TRUE(opener->state().hasPopup);
         EXPECT_TRUE(opener->state().collapsed);
 

@@ -421,6 +421,10 @@ void CompactLessonTile::showLesson(const Lesson &lesson, const TutorWorkspace &w
                     + QString::number(lesson.durationMinutes) + QStringLiteral(" мин"));
     const Student *student = workspace.findStudent(lesson.studentId);
     p.name->setText(student ? student->fullName() : QStringLiteral("Ученик"));
+    // Every tile has its menu "Действия": a screen reader also tells whose lesson it acts on.
+    p.menu->setAccessibleDescription(dateText(lesson.startsAt.date()) + QLatin1Char(' ')
+                                     + lessonTime(lesson.startsAt) + QLatin1Char(' ')
+                                     + p.name->text());
     showText(p.topic, lesson.topic.trimmed());
     p.status->setText(label(lesson.status));
     p.status->setTone(statusTone(lesson.status));
