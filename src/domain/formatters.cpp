@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace kalinor {
 
 QString groupedDigits(qint64 amount)
@@ -44,6 +46,12 @@ std::optional<QTime> parseTimeOfDay(const QString &text)
 QString dateText(QDate date)
 {
     return date.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+QString shortWeekdayName(int weekday)
+{
+    static const char16_t *const names[] {u"Пн", u"Вт", u"Ср", u"Чт", u"Пт", u"Сб", u"Вс"};
+    return QString::fromUtf16(names[std::clamp(weekday, 1, 7) - 1]);
 }
 
 } // namespace kalinor

@@ -24,4 +24,7 @@ std::optional<QTime> parseTimeOfDay(const QString &text);
 // A calendar date as DD.MM.YYYY.
 QString dateText(QDate date);
 
+// The short name of a weekday, 1 (Monday, "Пн") to 7 (Sunday, "Вс").
+QString shortWeekdayName(int weekday);
+
 } // namespace kalinor

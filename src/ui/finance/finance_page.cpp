@@ -14,15 +14,16 @@
 #include "store/workspace_controller.h"
 #include "tax_settings_dialog.h"
 #include "ui/kit/buttons.h"
-#include "ui/kit/dialog_errors.h"
 #include "ui/kit/confirmation_dialog.h"
 #include "ui/kit/date_range_picker.h"
+#include "ui/kit/dialog_errors.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/info_card.h"
 #include "ui/kit/page_frame.h"
 #include "ui/kit/segmented_button.h"
 #include "ui/kit/snack_bar.h"
 #include "ui/kit/theme.h"
+#include "ui/kit/tonal_button.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -69,18 +70,6 @@ QWidget *iconCard(const QString &name, const QString &icon, const QString &text,
 QPushButton *named(QPushButton *button, const char *name)
 {
     button->setObjectName(QLatin1StringView(name));
-    return button;
-}
-
-// The Material tonal button, between filled and outlined: a tinted fill in the primary colour.
-QPushButton *tonalButton(const QString &text, const QString &icon)
-{
-    QPushButton *button = textButton(text, icon);
-    const ThemePalette &theme = Theme::palette();
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; padding: 0 20px; }"
-                                         "QPushButton:hover { background: %2; }")
-                              .arg(withAlpha(theme.primary, 0.14).name(QColor::HexArgb),
-                                   withAlpha(theme.primary, 0.22).name(QColor::HexArgb)));
     return button;
 }
 

@@ -1,5 +1,7 @@
 #include "calendar_grid.h"
 
+#include "domain/formatters.h"
+
 #include <QLabel>
 #include <QResizeEvent>
 
@@ -22,9 +24,8 @@ CalendarGrid::CalendarGrid(int spacing, qreal aspect, QWidget *parent)
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    const char *names[] = {"Пн", "Вт", "Ср", "Чт", "Пт", "Сб", "Вс"};
     for (std::size_t i = 0; i < m_header.size(); ++i) {
-        m_header[i] = new QLabel(QString::fromUtf8(names[i]), this);
+        m_header[i] = new QLabel(shortWeekdayName(i + 1), this);
         m_header[i]->setProperty("role", QStringLiteral("caption"));
         m_header[i]->setAlignment(Qt::AlignCenter);
     }

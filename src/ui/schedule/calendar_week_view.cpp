@@ -219,8 +219,6 @@ qreal offsetOf(const QDateTime &moment)
     return timescale::offsetOf(time.hour() * 60 + time.minute());
 }
 
-const char *const dayNames[] = {"Пн", "Вт", "Ср", "Чт", "Пт", "Сб", "Вс"};
-
 } // namespace
 
 struct CalendarWeekView::Parts
@@ -316,7 +314,7 @@ void CalendarWeekView::showWeek(QDate monday, const QList<Lesson> &lessons,
     QList<QWidget *> stops;
     for (std::size_t i = 0; i < parts.columns.size(); ++i) {
         const QDate day = monday.addDays(qint64(i));
-        parts.columns[i]->setHeader(QString::fromUtf8(dayNames[i]) + QLatin1Char(' ')
+        parts.columns[i]->setHeader(shortWeekdayName(i + 1) + QLatin1Char(' ')
                                     + QString::number(day.day()));
         shareWidth(lessonBlocks[i]);
         // Windows first, lessons over them (a canceled lesson may lie in a window).

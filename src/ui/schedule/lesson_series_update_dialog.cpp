@@ -23,7 +23,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <array>
 #include <utility>
 
 namespace kalinor {
@@ -33,13 +32,6 @@ namespace {
 constexpr int maxWidth = 920;
 constexpr int maxHeight = 700;
 constexpr int inset = 20; // the least room left around the dialog in its window
-
-constexpr std::array<const char *, 7> shortDayNames {"Пн", "Вт", "Ср", "Чт", "Пт", "Сб", "Вс"};
-
-QString shortDayName(int weekday)
-{
-    return QString::fromUtf8(shortDayNames[std::clamp(weekday, 1, 7) - 1]);
-}
 
 // Why a lesson may not be changed with the others, as the tutor reads it; empty when it may.
 QString protectionLabel(const Lesson &lesson, const TutorWorkspace &workspace, const QDateTime &now)
@@ -291,13 +283,14 @@ private:
         row->setContentsMargins(10, 8, 10, 8);
         row->setSpacing(8);
         const QString key = QStringLiteral("update-weekday-") + QString::number(slot.weekday);
-        QPushButton *chip = filterChip(shortDayName(slot.weekday), box);
+        QPushButton *chip = filterChip(shortWeekdayName(slot.weekday), box);
         chip->setObjectName(key);
         row->addWidget(chip, 0, Qt::AlignVCenter);
         auto *time = new TextField(QStringLiteral("Время"), {}, {}, box);
         time->edit()->setObjectName(key + QStringLiteral("-time"));
         // Every slot has a field "Время": the day tells them apart to a screen reader.
-        time->edit()->setAccessibleName(QStringLiteral("Время для ") + shortDayName(slot.weekday));
+        time->edit()->setAccessibleName(QStringLiteral("Время для ")
+                                        + shortWeekdayName(slot.weekday));
         time->setText(
             QTime(slot.minuteOfDay / 60, slot.minuteOfDay % 60).toString(QStringLiteral("HH:mm")));
         time->setFixedWidth(92);
@@ -435,7 +428,8 @@ private:
                 const std::optional<QTime> typed =
                     parseTimeOfDay(m_slotTimes.value(slot.id)->text());
                 if (!typed) {
-                    showError(QStringLiteral("Проверьте время для ") + shortDayName(slot.weekday));
+                    showError(QStringLiteral("Проверьте время для ")
+                              + shortWeekdayName(slot.weekday));
                     return;
                 }
                 time = *typed;

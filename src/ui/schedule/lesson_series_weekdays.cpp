@@ -1,5 +1,6 @@
 #include "lesson_series_weekdays.h"
 
+#include "domain/formatters.h"
 #include "ui/kit/filter_chip.h"
 #include "ui/kit/info_card.h"
 #include "ui/kit/page_frame.h"
@@ -14,8 +15,6 @@
 namespace kalinor {
 
 namespace {
-
-const std::array<const char *, 7> weekdayNames {"Пн", "Вт", "Ср", "Чт", "Пт", "Сб", "Вс"};
 
 QLabel *makeLabel(const QString &text, const char *role, QWidget *parent)
 {
@@ -36,7 +35,7 @@ LessonSeriesWeekdays::LessonSeriesWeekdays(QWidget *parent)
     column->addWidget(makeLabel(QStringLiteral("Дни и время"), "strong", this));
     auto *chips = new FlowRow(8, 8, this);
     for (int weekday = 1; weekday <= 7; ++weekday) {
-        QPushButton *chip = filterChip(QString::fromUtf8(weekdayNames[weekday - 1]), chips);
+        QPushButton *chip = filterChip(shortWeekdayName(weekday), chips);
         chip->setObjectName(QStringLiteral("weekday-%1").arg(weekday));
         connect(chip, &QPushButton::clicked, this, [this, weekday] { toggle(weekday); });
         chips->addWidget(chip);
@@ -49,7 +48,7 @@ LessonSeriesWeekdays::LessonSeriesWeekdays(QWidget *parent)
         auto *row = new QHBoxLayout(card);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(12);
-        auto *name = makeLabel(QString::fromUtf8(weekdayNames[weekday - 1]), "strong", card);
+        auto *name = makeLabel(shortWeekdayName(weekday), "strong", card);
         name->setMinimumWidth(28);
         row->addWidget(name, 0, Qt::AlignVCenter);
         auto *time = new TimeField(QStringLiteral("Время"), card);
