@@ -8,7 +8,9 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 
 namespace kalinor::test {
@@ -236,6 +238,79 @@ TEST_F(SchedulePageTest, aChangeElsewhereShowsAtOnceAndTheViewStays)
     controller->rescheduleLesson(lesson, QDateTime(today.addDays(7), QTime(15, 0)));
     settle();
     EXPECT_FALSE(shown(QStringLiteral("week-lesson-") + lesson));
+}
+
+// From the page's menu to the stored series and back to the page: the week shows the new lessons.
+TEST_F(SchedulePageTest, ASeriesMadeFromTheMenuShowsInTheWeek)
+{
+    addStudent("Иванова", "Анна");
+    controller->createService(
+        {utf8("Математика"), 60, LessonPriceRule {LessonPricingMode::fixed, 2000}});
+    remember("week", "2025-03-13");
+    openPage();
+    click(QStringLiteral("schedule-add"));
+    QWidget *menu = QApplication::activePopupWidget();
+    ASSERT_NE(menu, nullptr);
+    auto *series = menu->findChild<QAbstractButton *>(QStringLiteral("schedule-add-menu-series"));
+    ASSERT_NE(series, nullptr);
+    QTest::mouseClick(series, Qt::LeftButton);
+    settle();
+
+    QDialog *dialog = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top->objectName() == QStringLiteral("lesson-series-dialog") && top->isVisible())
+            dialog = qobject_cast<QDialog *>(top);
+    }
+    ASSERT_NE(dialog, nullptr);
+    auto *student = dialog->findChild<QLineEdit *>(QStringLiteral("series-student-search"));
+    ASSERT_NE(student, nullptr);
+    typeText(student, utf8("Иванова"));
+    QTest::keyClick(student, Qt::Key_Return);
+    settle();
+    auto *thursday = dialog->findChild<QAbstractButton *>(QStringLiteral("weekday-4"));
+    ASSERT_NE(thursday, nullptr);
+    QTest::mouseClick(thursday, Qt::LeftButton);
+    settle();
+    auto *save = dialog->findChild<QAbstractButton *>(QStringLiteral("series-save"));
+    ASSERT_NE(save, nullptr);
+    // From the selected Thursday to 30 days after today: five Thursdays.
+    EXPECT_EQ(save->text(), utf8("Создать 5 занятия"));
+    QTest::mouseClick(save, Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(dialog->isVisible());
+
+    QStringList shown;
+    for (const Lesson &lesson : controller->workspace()->lessons()) {
+        EXPECT_TRUE(lesson.seriesId.has_value());
+        if (this->shown(QStringLiteral("week-lesson-") + lesson.id))
+            shown.append(lesson.startsAt.toString(Qt::ISODate));
+    }
+    EXPECT_EQ(controller->workspace()->lessons().size(), 5);
+    EXPECT_EQ(shown, QStringList {QStringLiteral("2025-03-13T10:00:00")});
+}
+
+// A lesson of the month's agenda marked done from its menu: stored, confirmed, and the page stays
+// on the day.
+TEST_F(SchedulePageTest, ALessonIsMarkedDoneFromItsTile)
+{
+    const QString anna = addStudent("Орлова", "Анна");
+    const QString lesson = addLesson(anna, QDateTime(today, QTime(15, 0)));
+    remember("month", "2025-03-13");
+    openPage();
+    click(QStringLiteral("lesson-tile-") + lesson + QStringLiteral("-actions"));
+    QWidget *menu = QApplication::activePopupWidget();
+    ASSERT_NE(menu, nullptr);
+    auto *done = menu->findChild<QAbstractButton *>(QStringLiteral("lesson-tile-") + lesson
+                                                    + QStringLiteral("-actions-menu-done"));
+    ASSERT_NE(done, nullptr);
+    QTest::mouseClick(done, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(controller->workspace()->lessonById(lesson).status, LessonStatus::completed);
+    const SnackBar *snack = SnackBar::current(page.get());
+    ASSERT_NE(snack, nullptr);
+    EXPECT_EQ(snack->text(), utf8("Занятие отмечено проведенным"));
+    EXPECT_EQ(page->selectedDate(), today);
+    EXPECT_EQ(title(), QStringLiteral("март 2025"));
 }
 
 } // namespace
