@@ -1,8 +1,8 @@
 // The schedule page on a heavy practice (offscreen), in each of its four views on the practice's
 // busiest month (and its busiest day): built and first painted, and updated after one lesson of
 // the shown period is marked done, from the controller's announcement of the new snapshot until
-// the page has handled all it brought; the snapshot's refresh (the store's write and reload, up to the
-// announcement) is timed on its own. Beside them, a repaint of the unchanged window.
+// the page has handled all it brought; the snapshot's refresh (the store's write and reload, up to
+// the announcement) is timed on its own. Beside them, a repaint of the unchanged window.
 
 #include "heavy_practice.h"
 #include "ui_timing.h"
@@ -132,17 +132,6 @@ void markDone(Fixture &fixture, benchmark::State &state, ScheduleViewMode mode, 
     }
 }
 
-void repaintWindow(Fixture &fixture, benchmark::State &state)
-{
-    const auto shell = fixture.shell();
-    for (auto _ : state) {
-        Stopwatch watch;
-        watch.start();
-        shell->repaint();
-        record(state, watch);
-    }
-}
-
 void registerBenchmarks(Fixture &fixture, QDate day)
 {
     const auto add = [&fixture](const std::string &name, int iterations, auto run) {
@@ -183,52 +172,19 @@ void printSummary(const UiReporter &reporter, QDate day)
     line("lesson done: snapshot refresh (store)", "BM_ScheduleMarkDoneSnapshot");
 }
 
-int run(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    // The repetitions take turns in a random order, so that a busy moment of the shared machine
-    // falls on the figures and their baselines alike.
-    std::vector<char *> arguments(argv, argv + argc);
-    char interleaving[] = "--benchmark_enable_random_interleaving=true";
-    arguments.insert(arguments.begin() + 1, interleaving);
-    int count = int(arguments.size());
-    benchmark::Initialize(&count, arguments.data());
-    if (benchmark::ReportUnrecognizedArguments(count, arguments.data()))
-        return 1;
-    Theme::loadFonts();
-    Theme::apply(application, ThemeMode::light);
-
-    QTemporaryDir folder;
-    if (!folder.isValid())
-        throw std::runtime_error("cannot create a temporary folder");
-    const QString path = folder.filePath(QLatin1StringView(LocalTutorDatabase::fileName));
-    const HeavyPracticeCounts counts = writeHeavyPractice(path);
-    std::printf("Heavy practice: %lld students, %lld lessons\n", qint64(counts.students),
-                qint64(counts.lessons));
-
-    Fixture fixture(path);
-    const QDate day = busiestDay(*fixture.controller->workspace());
-    registerBenchmarks(fixture, day);
-    UiReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    printSummary(reporter, day);
-    return 0;
-}
-
 } // namespace
 
 } // namespace kalinor::bench
 
 int main(int argc, char **argv)
 {
-    kalinor::bench::useMoscowTimeUnlessSet();
-    try {
-        const int status = kalinor::bench::run(argc, argv);
-        benchmark::Shutdown();
-        return status;
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "kalinor_bench_schedule: %s\n", e.what());
-        return 1;
-    }
+    using namespace kalinor::bench;
+    QDate day;
+    return runScreenBenchmarks(
+        argc, argv, "kalinor_bench_schedule",
+        [&day](Fixture &fixture) {
+            day = busiestDay(*fixture.controller->workspace());
+            registerBenchmarks(fixture, day);
+        },
+        [&day](const UiReporter &reporter, Fixture &) { printSummary(reporter, day); });
 }

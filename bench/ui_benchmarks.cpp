@@ -128,17 +128,6 @@ void switchBack(Fixture &fixture, benchmark::State &state, bool untilIdle)
     }
 }
 
-void repaintWindow(Fixture &fixture, benchmark::State &state)
-{
-    const auto shell = fixture.shell();
-    for (auto _ : state) {
-        Stopwatch watch;
-        watch.start();
-        shell->repaint();
-        record(state, watch);
-    }
-}
-
 // The range from the day of the practice's first payment to today: all its years.
 FinanceDateRange wholePractice(const Fixture &fixture)
 {
@@ -268,52 +257,14 @@ void printSummary(const UiReporter &reporter)
     line("payment added: snapshot refresh (store)", "BM_FinanceAddPaymentSnapshot");
 }
 
-int run(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    // The repetitions of the benchmarks take turns in a random order, so that a busy moment of
-    // the shared machine falls on the figures and their baselines alike.
-    std::vector<char *> arguments(argv, argv + argc);
-    char interleaving[] = "--benchmark_enable_random_interleaving=true";
-    arguments.insert(arguments.begin() + 1, interleaving);
-    int count = int(arguments.size());
-    benchmark::Initialize(&count, arguments.data());
-    if (benchmark::ReportUnrecognizedArguments(count, arguments.data()))
-        return 1;
-    Theme::loadFonts();
-    Theme::apply(application, ThemeMode::light);
-
-    QTemporaryDir folder;
-    if (!folder.isValid())
-        throw std::runtime_error("cannot create a temporary folder");
-    const QString path = folder.filePath(QLatin1StringView(LocalTutorDatabase::fileName));
-    const HeavyPracticeCounts counts = writeHeavyPractice(path);
-    std::printf("Heavy practice: %lld students, %lld lessons, %lld reminders, %lld payments\n",
-                qint64(counts.students), qint64(counts.lessons), qint64(counts.reminders),
-                qint64(counts.payments));
-
-    Fixture fixture(path);
-    registerBenchmarks(fixture);
-    UiReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    printSummary(reporter);
-    return 0;
-}
-
 } // namespace
 
 } // namespace kalinor::bench
 
 int main(int argc, char **argv)
 {
-    kalinor::bench::useMoscowTimeUnlessSet();
-    try {
-        const int status = kalinor::bench::run(argc, argv);
-        benchmark::Shutdown();
-        return status;
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "kalinor_bench_ui: %s\n", e.what());
-        return 1;
-    }
+    using namespace kalinor::bench;
+    return runScreenBenchmarks(
+        argc, argv, "kalinor_bench_ui", [](Fixture &fixture) { registerBenchmarks(fixture); },
+        [](const UiReporter &reporter, Fixture &) { printSummary(reporter); });
 }

@@ -10,22 +10,27 @@
 #include "store/local_tutor_database.h"
 #include "store/workspace_controller.h"
 #include "ui/app/kalinor_shell.h"
+#include "ui/kit/theme.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QScrollBar>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace kalinor::bench {
 
@@ -219,5 +224,61 @@ struct MedianLines
         std::printf("\n");
     }
 };
+
+inline void repaintWindow(Fixture &fixture, benchmark::State &state)
+{
+    const auto shell = fixture.shell();
+    for (auto _ : state) {
+        Stopwatch watch;
+        watch.start();
+        shell->repaint();
+        record(state, watch);
+    }
+}
+
+// The whole program of a screen benchmark: an offscreen application in the light theme, a heavy
+// practice written to a temporary folder, a controller on it, the benchmarks `add` registers
+// (their repetitions interleaved, so that a busy moment of the shared machine falls on the
+// figures and their baselines alike), then `summary` of their medians. Errors are printed under
+// `name`.
+inline int runScreenBenchmarks(int argc, char **argv, const char *name,
+                               const std::function<void(Fixture &)> &add,
+                               const std::function<void(const UiReporter &, Fixture &)> &summary)
+{
+    useMoscowTimeUnlessSet();
+    try {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication application(argc, argv);
+        std::vector<char *> arguments(argv, argv + argc);
+        char interleaving[] = "--benchmark_enable_random_interleaving=true";
+        arguments.insert(arguments.begin() + 1, interleaving);
+        int count = int(arguments.size());
+        benchmark::Initialize(&count, arguments.data());
+        if (benchmark::ReportUnrecognizedArguments(count, arguments.data()))
+            return 1;
+        Theme::loadFonts();
+        Theme::apply(application, ThemeMode::light);
+
+        QTemporaryDir folder;
+        if (!folder.isValid())
+            throw std::runtime_error("cannot create a temporary folder");
+        const QString path = folder.filePath(QLatin1StringView(LocalTutorDatabase::fileName));
+        const HeavyPracticeCounts counts = writeHeavyPractice(path);
+        std::printf("Heavy practice: %lld students, %lld lessons, %lld reminders, %lld payments\n",
+                    qint64(counts.students), qint64(counts.lessons), qint64(counts.reminders),
+                    qint64(counts.payments));
+
+        Fixture fixture(path);
+        add(fixture);
+        UiReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        summary(reporter, fixture);
+        benchmark::Shutdown();
+        return 0;
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s: %s\n", name, e.what());
+        return 1;
+    }
+}
 
 } // namespace kalinor::bench

@@ -98,6 +98,26 @@ QString QuickStudentDraft::displayName() const
     return fullNameOrFallback(lastName, firstName, middleName, QString());
 }
 
+Student QuickStudentDraft::student(const QString &id) const
+{
+    Student student;
+    student.id = id;
+    student.name = displayName();
+    student.contact = contact;
+    student.lastName = lastName;
+    student.firstName = firstName;
+    student.middleName = middleName;
+    student.contactPersonName = contactPersonName;
+    student.contactPersonLastName = contactPersonLastName;
+    student.contactPersonFirstName = contactPersonFirstName;
+    student.contactPersonMiddleName = contactPersonMiddleName;
+    student.contactPersonRole = contactPersonRole;
+    student.contactPersonPhone = contactPersonPhone;
+    student.contractParty = contractParty;
+    student.status = StudentStatus::active;
+    return student;
+}
+
 StudentDraft QuickStudentDraft::studentDraft() const
 {
     StudentDraft student;

@@ -49,6 +49,8 @@ struct QuickStudentDraft
     QString displayName() const;
     // The new student to store: named by `displayName`, no price, subject or note.
     StudentDraft studentDraft() const;
+    // The stored student as a dialog shows it until the next snapshot: active, with `id`.
+    Student student(const QString &id) const;
 
     friend bool operator==(const QuickStudentDraft &, const QuickStudentDraft &) = default;
 };

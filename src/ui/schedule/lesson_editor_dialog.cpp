@@ -832,22 +832,7 @@ QCoro::Task<> LessonEditorDialog::State::createService(QPointer<LessonEditorDial
 void LessonEditorDialog::State::adoptCreatedStudent(const QString &id,
                                                     const QuickStudentDraft &draft)
 {
-    Student student;
-    student.id = id;
-    student.name = draft.displayName();
-    student.contact = draft.contact;
-    student.lastName = draft.lastName;
-    student.firstName = draft.firstName;
-    student.middleName = draft.middleName;
-    student.contactPersonName = draft.contactPersonName;
-    student.contactPersonLastName = draft.contactPersonLastName;
-    student.contactPersonFirstName = draft.contactPersonFirstName;
-    student.contactPersonMiddleName = draft.contactPersonMiddleName;
-    student.contactPersonRole = draft.contactPersonRole;
-    student.contactPersonPhone = draft.contactPersonPhone;
-    student.contractParty = draft.contractParty;
-    student.status = StudentStatus::active;
-
+    const Student student = draft.student(id);
     students.append(student);
     std::stable_sort(students.begin(), students.end(), [](const Student &a, const Student &b) {
         return a.fullName() < b.fullName();

@@ -647,22 +647,7 @@ QCoro::Task<> LessonSeriesDialog::createStudent(QString query)
 
 void LessonSeriesDialog::adoptCreatedStudent(const QString &id, const QuickStudentDraft &draft)
 {
-    Student student;
-    student.id = id;
-    student.name = draft.displayName();
-    student.contact = draft.contact;
-    student.lastName = draft.lastName;
-    student.firstName = draft.firstName;
-    student.middleName = draft.middleName;
-    student.contactPersonName = draft.contactPersonName;
-    student.contactPersonLastName = draft.contactPersonLastName;
-    student.contactPersonFirstName = draft.contactPersonFirstName;
-    student.contactPersonMiddleName = draft.contactPersonMiddleName;
-    student.contactPersonRole = draft.contactPersonRole;
-    student.contactPersonPhone = draft.contactPersonPhone;
-    student.contractParty = draft.contractParty;
-    student.status = StudentStatus::active;
-
+    const Student student = draft.student(id);
     m_students.append(student);
     std::stable_sort(m_students.begin(), m_students.end(), [](const Student &a, const Student &b) {
         return a.fullName() < b.fullName();
