@@ -61,13 +61,6 @@ private:
 
 namespace {
 
-QLabel *label(const QString &text, const char *role, QWidget *parent)
-{
-    auto *result = new QLabel(text, parent);
-    result->setProperty("role", QLatin1StringView(role));
-    return result;
-}
-
 // The key figures: four columns when there is room for them (900 wide), two otherwise; the
 // cells keep their aspect ratio but never get lower than their content.
 class MetricGrid : public QWidget
@@ -135,12 +128,12 @@ QWidget *metricCard(const QString &key, const QString &caption, IconBadge *badge
     badge->setObjectName(key + QStringLiteral("-icon"));
     column->addWidget(badge);
     column->addStretch(1);
-    auto *captionLabel = label(caption, "caption", card);
+    auto *captionLabel = roleLabel(caption, "caption", card);
     captionLabel->setWordWrap(true);
     captionLabel->ensurePolished();
     captionLabel->setMaximumHeight(2 * captionLabel->fontMetrics().lineSpacing());
     column->addWidget(captionLabel);
-    value = label({}, "value", card);
+    value = roleLabel({}, "value", card);
     value->setObjectName(key);
     column->addWidget(value);
     return card;
@@ -158,9 +151,9 @@ QWidget *productivityCard(QLabel *&count, QProgressBar *&bar)
     icon->setPixmap(materialPixmap(QStringLiteral("bolt"), Theme::palette().primary, 24));
     icon->setFixedSize(24, 24);
     row->addWidget(icon);
-    row->addWidget(label(QStringLiteral("Продуктивность сегодня"), "strong", card));
+    row->addWidget(roleLabel(QStringLiteral("Продуктивность сегодня"), "strong", card));
     row->addStretch(1);
-    count = label({}, "strong", card);
+    count = roleLabel({}, "strong", card);
     count->setObjectName(QStringLiteral("dashboard-productivity"));
     row->addWidget(count);
     column->addLayout(row);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QLabel>
 #include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
@@ -257,6 +258,14 @@ QColor withAlpha(const QColor &color, qreal opacity)
     QColor result = color;
     result.setAlphaF(float(color.alphaF() * opacity));
     return result;
+}
+
+QLabel *roleLabel(const QString &text, const char *role, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    if (role)
+        label->setProperty("role", QLatin1StringView(role));
+    return label;
 }
 
 } // namespace kalinor

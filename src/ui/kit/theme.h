@@ -7,6 +7,8 @@
 #include <optional>
 
 class QApplication;
+class QLabel;
+class QWidget;
 
 namespace kalinor {
 
@@ -63,5 +65,9 @@ public:
 
 // Colour with an opacity (0...1) for painting and style sheets.
 QColor withAlpha(const QColor &color, qreal opacity);
+
+// A label in one of the style sheet's text roles ("strong", "caption", "muted", "section"...), or
+// in the plain text look when `role` is null.
+QLabel *roleLabel(const QString &text, const char *role, QWidget *parent = nullptr);
 
 } // namespace kalinor

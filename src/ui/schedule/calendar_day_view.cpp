@@ -28,13 +28,6 @@ namespace kalinor {
 
 namespace {
 
-QLabel *label(const QString &text, const char *role, QWidget *parent)
-{
-    auto *result = new QLabel(text, parent);
-    result->setProperty("role", QLatin1StringView(role));
-    return result;
-}
-
 // What a card shows of a lesson, to tell whether it changed.
 struct CardLook
 {
@@ -92,13 +85,13 @@ public:
         auto *row = new QHBoxLayout(m_summary);
         row->setContentsMargins(6, 4, 6, 4);
         row->setSpacing(12);
-        row->addWidget(label(look.time, "strong", m_summary), 0, Qt::AlignTop);
+        row->addWidget(roleLabel(look.time, "strong", m_summary), 0, Qt::AlignTop);
         auto *text = new QVBoxLayout;
         text->setSpacing(2);
         auto *name = new ElidedLabel(look.name, m_summary);
         name->setProperty("role", QStringLiteral("strong"));
         text->addWidget(name);
-        text->addWidget(label(look.line, "caption", m_summary));
+        text->addWidget(roleLabel(look.line, "caption", m_summary));
         row->addLayout(text, 1);
         connect(m_summary, &RowButton::clicked, this, [this] { m_act(LessonAction::edit); });
         column->addWidget(m_summary);
@@ -197,14 +190,14 @@ CalendarDayView::CalendarDayView(std::function<void(const Lesson &, LessonAction
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    parts.title = label({}, "section", this);
+    parts.title = roleLabel({}, "section", this);
     parts.title->setObjectName(QStringLiteral("day-title"));
     column->addWidget(parts.title);
     parts.figures = new FigureChips(
         QStringLiteral("day-figure"),
         {{"lessons", ""}, {"hours", ""}, {"charged", ""}, {"paid", ""}, {"remaining", ""}}, this);
     column->addWidget(parts.figures);
-    parts.next = label({}, "strong", this);
+    parts.next = roleLabel({}, "strong", this);
     parts.next->setObjectName(QStringLiteral("day-next-lesson"));
     column->addWidget(parts.next);
     parts.cardsColumn = new QVBoxLayout;
@@ -221,7 +214,7 @@ CalendarDayView::CalendarDayView(std::function<void(const Lesson &, LessonAction
         materialPixmap(QStringLiteral("event_available"), Theme::palette().primary, 28));
     icon->setFixedSize(28, 28);
     emptyRow->addWidget(icon);
-    emptyRow->addWidget(label(QStringLiteral("На этот день занятий нет"), "strong", empty), 1);
+    emptyRow->addWidget(roleLabel(QStringLiteral("На этот день занятий нет"), "strong", empty), 1);
     parts.empty = empty;
     column->addWidget(empty);
     column->addStretch(1);

@@ -31,13 +31,6 @@ constexpr int sideBySideFrom = 900;
 // The widest the next lesson's line gets before it shortens itself.
 constexpr int nextLessonWidth = 320;
 
-QLabel *label(const QString &text, const char *role, QWidget *parent)
-{
-    auto *result = new QLabel(text, parent);
-    result->setProperty("role", QLatin1StringView(role));
-    return result;
-}
-
 // What a row of the day shows of a lesson, in the order the row shows it.
 struct RowLook
 {
@@ -59,13 +52,13 @@ RowButton *lessonRow(const QString &id, const RowLook &look, QWidget *parent)
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(10, 8, 6, 8);
     line->setSpacing(12);
-    line->addWidget(label(look.time, "strong", row));
+    line->addWidget(roleLabel(look.time, "strong", row));
     auto *text = new QVBoxLayout;
     text->setSpacing(2);
     auto *name = new ElidedLabel(look.name, row);
     name->setProperty("role", QStringLiteral("strong"));
     text->addWidget(name);
-    text->addWidget(label(look.line, "caption", row));
+    text->addWidget(roleLabel(look.line, "caption", row));
     line->addLayout(text, 1);
     auto *chevron = new QLabel(row);
     chevron->setPixmap(
@@ -221,7 +214,7 @@ CalendarOverview::CalendarOverview(CalendarOverviewActions actions,
     auto *month = new QVBoxLayout(monthCard);
     month->setContentsMargins(0, 0, 0, 0);
     month->setSpacing(10);
-    parts.monthName = label({}, "section", monthCard);
+    parts.monthName = roleLabel({}, "section", monthCard);
     month->addWidget(parts.monthName);
     parts.grid = new CalendarGrid(4, 1.0, monthCard);
     month->addWidget(parts.grid);
@@ -235,7 +228,7 @@ CalendarOverview::CalendarOverview(CalendarOverviewActions actions,
     day->setContentsMargins(0, 0, 0, 0);
     day->setSpacing(10);
     auto *header = new QHBoxLayout;
-    parts.dayTitle = label({}, "section", dayCard);
+    parts.dayTitle = roleLabel({}, "section", dayCard);
     header->addWidget(parts.dayTitle, 1);
     parts.add = tonalIconButton(QStringLiteral("add"), QStringLiteral("Создать занятие"), dayCard);
     parts.add->setObjectName(QStringLiteral("overview-add-lesson"));
@@ -250,14 +243,14 @@ CalendarOverview::CalendarOverview(CalendarOverviewActions actions,
     auto *empty = new QVBoxLayout(parts.emptySchedule);
     empty->setContentsMargins(0, 0, 0, 0);
     empty->setSpacing(10);
-    empty->addWidget(label(QStringLiteral("Расписание пока пустое"), "muted", dayCard));
+    empty->addWidget(roleLabel(QStringLiteral("Расписание пока пустое"), "muted", dayCard));
     QPushButton *first =
         tonalButton(QStringLiteral("Создать занятие"), QStringLiteral("add"), parts.emptySchedule);
     first->setObjectName(QStringLiteral("overview-create-first-lesson"));
     connect(first, &QPushButton::clicked, this, addOnSelectedDay);
     empty->addWidget(first, 0, Qt::AlignLeft);
     day->addWidget(parts.emptySchedule);
-    parts.emptyDay = label(QStringLiteral("На выбранный день занятий нет."), "muted", dayCard);
+    parts.emptyDay = roleLabel(QStringLiteral("На выбранный день занятий нет."), "muted", dayCard);
     parts.emptyDay->setObjectName(QStringLiteral("overview-day-empty"));
     day->addWidget(parts.emptyDay);
     parts.rows = new QVBoxLayout;

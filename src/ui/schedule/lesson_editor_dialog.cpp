@@ -146,14 +146,6 @@ private:
     QColor m_border;
 };
 
-QLabel *makeLabel(const QString &text, const char *role, QWidget *parent = nullptr)
-{
-    auto *result = new QLabel(text, parent);
-    if (role)
-        result->setProperty("role", QLatin1StringView(role));
-    return result;
-}
-
 // Lets a wrapping row place its items again after one of them changed its size or visibility.
 void relayout(FlowRow *row)
 {
@@ -308,8 +300,8 @@ QWidget *LessonEditorDialog::State::buildHeader()
     row->addWidget(icon, 0, Qt::AlignTop);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
-    titles->addWidget(makeLabel(QStringLiteral("Новое занятие"), "dialog-title", band));
-    auto *subtitle = makeLabel(QStringLiteral("Ученик, услуга, время и стоимость на одном экране"),
+    titles->addWidget(roleLabel(QStringLiteral("Новое занятие"), "dialog-title", band));
+    auto *subtitle = roleLabel(QStringLiteral("Ученик, услуга, время и стоимость на одном экране"),
                                "subtitle", band);
     subtitle->setWordWrap(true);
     titles->addWidget(subtitle);
@@ -351,13 +343,13 @@ QWidget *LessonEditorDialog::State::buildBody()
     column->addWidget(noServicesCard);
 
     column->addSpacing(6);
-    column->addWidget(makeLabel(QStringLiteral("Дата и время"), "section", band));
+    column->addWidget(roleLabel(QStringLiteral("Дата и время"), "section", band));
     timeRow = new FlowRow(12, 12, band);
     auto *dateColumn = new QWidget;
     auto *dateLayout = new QVBoxLayout(dateColumn);
     dateLayout->setContentsMargins(0, 0, 0, 0);
     dateLayout->setSpacing(4);
-    dateLayout->addWidget(makeLabel(QStringLiteral("Дата"), "field-label", dateColumn));
+    dateLayout->addWidget(roleLabel(QStringLiteral("Дата"), "field-label", dateColumn));
     dateButton = new DateButton(selectedDate, QDate(2020, 1, 1), QDate(2035, 1, 1), dateColumn);
     dateButton->setObjectName(QStringLiteral("lesson-date"));
     dateButton->setLabel(QStringLiteral("Дата"));
@@ -379,7 +371,7 @@ QWidget *LessonEditorDialog::State::buildBody()
     column->addWidget(timeRow);
 
     column->addSpacing(6);
-    column->addWidget(makeLabel(QStringLiteral("Стоимость"), "section", band));
+    column->addWidget(roleLabel(QStringLiteral("Стоимость"), "section", band));
     priceRow = new FlowRow(12, 12, band);
     discountBox = new SelectField(QStringLiteral("Скидка"));
     discountBox->setObjectName(QStringLiteral("lesson-discount-choice"));
@@ -399,7 +391,7 @@ QWidget *LessonEditorDialog::State::buildBody()
     priceRow->addWidget(new FixedWidthBox(priceField, 220));
     column->addWidget(priceRow);
 
-    explanation = makeLabel({}, "caption", band);
+    explanation = roleLabel({}, "caption", band);
     explanation->setObjectName(QStringLiteral("lesson-price-explanation"));
     explanation->setWordWrap(true);
     column->addWidget(explanation);
@@ -422,8 +414,8 @@ QWidget *LessonEditorDialog::State::buildNoServicesCard()
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(8);
-    column->addWidget(makeLabel(QStringLiteral("Сначала добавьте услугу и цену"), "strong", card));
-    auto *text = makeLabel(QStringLiteral("После этого длительность и стоимость занятия будут "
+    column->addWidget(roleLabel(QStringLiteral("Сначала добавьте услугу и цену"), "strong", card));
+    auto *text = roleLabel(QStringLiteral("После этого длительность и стоимость занятия будут "
                                           "заполняться автоматически."),
                            "subtitle", card);
     text->setWordWrap(true);
@@ -446,9 +438,9 @@ QWidget *LessonEditorDialog::State::buildConflictsCard()
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(16, 14, 16, 14);
     column->setSpacing(6);
-    column->addWidget(makeLabel(QStringLiteral("Есть пересечение по времени"), "strong", card));
+    column->addWidget(roleLabel(QStringLiteral("Есть пересечение по времени"), "strong", card));
     for (int i = 0; i < visibleConflicts; ++i) {
-        auto *line = makeLabel({}, nullptr, card);
+        auto *line = roleLabel({}, nullptr, card);
         line->setObjectName(QStringLiteral("lesson-conflict-%1").arg(i));
         line->setWordWrap(true);
         column->addWidget(line);
@@ -462,7 +454,7 @@ QWidget *LessonEditorDialog::State::buildFooter()
 {
     auto *band = new CentredBand(12, 16);
     band->setObjectName(QStringLiteral("lesson-footer"));
-    saveError = makeLabel({}, "error", band);
+    saveError = roleLabel({}, "error", band);
     saveError->setObjectName(QStringLiteral("lesson-save-error"));
     saveError->setWordWrap(true);
     saveError->hide();

@@ -59,14 +59,6 @@ QString priceRuleLabel(const LessonPriceRule &rule)
                                                   : QStringLiteral(" ₽ за занятие"));
 }
 
-QLabel *makeLabel(const QString &text, const char *role, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    if (role)
-        label->setProperty("role", QLatin1StringView(role));
-    return label;
-}
-
 } // namespace
 
 // The dialog with its state; the widgets are the state of the text fields.
@@ -267,7 +259,7 @@ QWidget *LessonSeriesDialog::buildForm()
     connect(m_topic->edit(), &QLineEdit::textEdited, this, [this] { changed(); });
     column->addWidget(m_topic);
 
-    m_price = makeLabel({}, "strong", form);
+    m_price = roleLabel({}, "strong", form);
     m_price->setObjectName(QStringLiteral("series-price"));
     column->addWidget(m_price);
 
@@ -300,9 +292,9 @@ QWidget *LessonSeriesDialog::buildNoServicesCard(QWidget *parent)
     row->addWidget(icon, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
-    texts->addWidget(makeLabel(QStringLiteral("Сначала добавьте услугу"), "strong", card));
+    texts->addWidget(roleLabel(QStringLiteral("Сначала добавьте услугу"), "strong", card));
     auto *subtitle =
-        makeLabel(QStringLiteral("Укажите предмет, цену и длительность."), "subtitle", card);
+        roleLabel(QStringLiteral("Укажите предмет, цену и длительность."), "subtitle", card);
     subtitle->setWordWrap(true);
     texts->addWidget(subtitle);
     if (m_inputs.openServices) {
@@ -326,11 +318,11 @@ void LessonSeriesDialog::buildFooter()
 {
     auto *frameColumn = static_cast<QVBoxLayout *>(layout());
     const int footerIndex = frameColumn->indexOf(footer());
-    m_errorLine = makeLabel({}, "error", this);
+    m_errorLine = roleLabel({}, "error", this);
     m_errorLine->setObjectName(QStringLiteral("series-error"));
     m_errorLine->setWordWrap(true);
     m_errorLine->hide();
-    m_confirmLine = makeLabel(
+    m_confirmLine = roleLabel(
         QStringLiteral("Есть пересечения. Нажмите ещё раз для подтверждения."), "strong", this);
     m_confirmLine->setObjectName(QStringLiteral("series-confirm-conflicts"));
     m_confirmLine->setWordWrap(true);

@@ -24,14 +24,6 @@ namespace {
 constexpr qint64 minutesPerDay = 24 * 60;
 constexpr int rowHeight = 56;
 
-QLabel *makeLabel(const QString &text, const char *role, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    if (role)
-        label->setProperty("role", QLatin1StringView(role));
-    return label;
-}
-
 QString startText(const QDateTime &start)
 {
     return dateText(start.date()) + QStringLiteral(" · ") + lessonTime(start);
@@ -47,9 +39,9 @@ public:
     explicit PreviewRow(QWidget *parent = nullptr)
         : QWidget(parent)
         , check(new CheckBox({}, this))
-        , title(makeLabel({}, nullptr, this))
-        , note(makeLabel(conflictNote, "error", this))
-        , price(makeLabel({}, "strong", this))
+        , title(roleLabel({}, nullptr, this))
+        , note(roleLabel(conflictNote, "error", this))
+        , price(roleLabel({}, "strong", this))
     {
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 4, 0);
@@ -206,8 +198,8 @@ LessonSeriesPreview::LessonSeriesPreview(QWidget *parent)
     , m_rows(std::make_unique<Rows>(this))
     , m_empty(new QWidget(this))
     , m_content(new QWidget(this))
-    , m_count(makeLabel({}, "strong", m_content))
-    , m_summary(makeLabel({}, "subtitle", m_content))
+    , m_count(roleLabel({}, "strong", m_content))
+    , m_summary(roleLabel({}, "subtitle", m_content))
     , m_scroll(new QScrollArea(m_content))
     , m_column(new LazyColumn(*m_rows, 0))
 {
@@ -225,16 +217,16 @@ LessonSeriesPreview::LessonSeriesPreview(QWidget *parent)
     auto *icon = new QLabel(m_empty);
     icon->setPixmap(materialPixmap(QStringLiteral("event_repeat"), theme.primary, 40));
     emptyColumn->addWidget(icon, 0, Qt::AlignHCenter);
-    emptyColumn->addWidget(makeLabel(QStringLiteral("Предпросмотр серии"), "section", m_empty), 0,
+    emptyColumn->addWidget(roleLabel(QStringLiteral("Предпросмотр серии"), "section", m_empty), 0,
                            Qt::AlignHCenter);
-    emptyColumn->addWidget(makeLabel(QStringLiteral("Выберите дни и время"), "subtitle", m_empty),
+    emptyColumn->addWidget(roleLabel(QStringLiteral("Выберите дни и время"), "subtitle", m_empty),
                            0, Qt::AlignHCenter);
     emptyColumn->addStretch(1);
 
     auto *column = new QVBoxLayout(m_content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    column->addWidget(makeLabel(QStringLiteral("Предпросмотр серии"), "section", m_content));
+    column->addWidget(roleLabel(QStringLiteral("Предпросмотр серии"), "section", m_content));
     m_count->setObjectName(QStringLiteral("series-preview-count"));
     column->addWidget(m_count);
     m_summary->setObjectName(QStringLiteral("series-preview-summary"));

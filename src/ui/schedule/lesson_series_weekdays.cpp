@@ -4,6 +4,7 @@
 #include "ui/kit/filter_chip.h"
 #include "ui/kit/info_card.h"
 #include "ui/kit/page_frame.h"
+#include "ui/kit/theme.h"
 #include "ui/kit/time_field.h"
 
 #include <QHBoxLayout>
@@ -14,25 +15,16 @@
 
 namespace kalinor {
 
-namespace {
-
-QLabel *makeLabel(const QString &text, const char *role, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setProperty("role", QLatin1StringView(role));
-    return label;
-}
-
-} // namespace
+namespace { } // namespace
 
 LessonSeriesWeekdays::LessonSeriesWeekdays(QWidget *parent)
     : QWidget(parent)
-    , m_none(makeLabel(QStringLiteral("Выберите дни и время"), "subtitle", this))
+    , m_none(roleLabel(QStringLiteral("Выберите дни и время"), "subtitle", this))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 4, 0, 0);
     column->setSpacing(10);
-    column->addWidget(makeLabel(QStringLiteral("Дни и время"), "strong", this));
+    column->addWidget(roleLabel(QStringLiteral("Дни и время"), "strong", this));
     auto *chips = new FlowRow(8, 8, this);
     for (int weekday = 1; weekday <= 7; ++weekday) {
         QPushButton *chip = filterChip(shortWeekdayName(weekday), chips);
@@ -48,7 +40,7 @@ LessonSeriesWeekdays::LessonSeriesWeekdays(QWidget *parent)
         auto *row = new QHBoxLayout(card);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(12);
-        auto *name = makeLabel(shortWeekdayName(weekday), "strong", card);
+        auto *name = roleLabel(shortWeekdayName(weekday), "strong", card);
         name->setMinimumWidth(28);
         row->addWidget(name, 0, Qt::AlignVCenter);
         auto *time = new TimeField(QStringLiteral("Время"), card);
