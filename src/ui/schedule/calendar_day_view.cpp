@@ -169,13 +169,7 @@ struct CalendarDayView::Parts
     QVBoxLayout *cardsColumn = nullptr;
     QWidget *empty = nullptr;
 
-    struct Card
-    {
-        DayLessonCard *widget = nullptr;
-        CardLook look;
-    };
-    QHash<QString, Card> cards;
-    QList<DayLessonCard *> order;
+    KeyedParts<DayLessonCard, CardLook> cards;
     QHash<QString, Lesson> lessons; // what a card's buttons act on
 };
 
@@ -225,8 +219,8 @@ CalendarDayView::~CalendarDayView() = default;
 void CalendarDayView::setMessageAvailable(bool available)
 {
     m_parts->messageAvailable = available;
-    for (const Parts::Card &card : std::as_const(m_parts->cards))
-        card.widget->setMessageAvailable(available);
+    for (DayLessonCard *card : m_parts->cards.widgets())
+        card->setMessageAvailable(available);
 }
 
 void CalendarDayView::showDay(std::shared_ptr<const TutorWorkspace> workspace, QDate day,
@@ -261,41 +255,26 @@ void CalendarDayView::showDay(std::shared_ptr<const TutorWorkspace> workspace, Q
                             + lessonTime(sorted.front().startsAt));
     parts.empty->setVisible(sorted.isEmpty());
 
-    QHash<QString, Parts::Card> kept;
-    QList<DayLessonCard *> order;
     parts.lessons.clear();
-    for (const Lesson &lesson : std::as_const(sorted)) {
-        const CardLook look = cardLook(lesson, *workspace, withHomework);
-        Parts::Card card = parts.cards.take(lesson.id);
-        if (card.widget && !(card.look == look)) {
-            discardLater(card.widget);
-            card.widget = nullptr;
-        }
-        if (!card.widget) {
-            const auto act = [this, id = lesson.id](LessonAction action) {
-                // Copied: the action may show another day at once.
-                const Lesson chosen = m_parts->lessons.value(id);
-                m_parts->act(chosen, action);
-            };
-            card = {new DayLessonCard(lesson.id, look, act, this), look};
-            card.widget->setMessageAvailable(parts.messageAvailable);
-        }
-        kept.insert(lesson.id, card);
-        order.append(card.widget);
+    for (const Lesson &lesson : std::as_const(sorted))
         parts.lessons.insert(lesson.id, lesson);
-    }
-    for (const Parts::Card &gone : std::as_const(parts.cards))
-        discardLater(gone.widget);
-    parts.cards = std::move(kept);
-    if (order != parts.order) {
-        while (parts.cardsColumn->count() > 0)
-            delete parts.cardsColumn->takeAt(0);
+    const auto lookOf = [&](const Lesson &lesson) {
+        return cardLook(lesson, *workspace, withHomework);
+    };
+    const auto make = [this](const Lesson &lesson, const CardLook &look) {
+        const auto act = [this, id = lesson.id](LessonAction action) {
+            // Copied: the action may show another day at once.
+            const Lesson chosen = m_parts->lessons.value(id);
+            m_parts->act(chosen, action);
+        };
+        auto *card = new DayLessonCard(lesson.id, look, act, this);
+        card->setMessageAvailable(m_parts->messageAvailable);
+        return card;
+    };
+    if (parts.cards.show(sorted, lookOf, make, parts.cardsColumn)) {
         QList<QWidget *> stops;
-        for (DayLessonCard *card : std::as_const(order)) {
-            parts.cardsColumn->addWidget(card);
+        for (DayLessonCard *card : parts.cards.widgets())
             stops.append(card->tabStops());
-        }
-        parts.order = std::move(order);
         chainTabStops(tabPredecessor(this), stops);
     }
 }

@@ -122,13 +122,7 @@ struct CalendarOverview::Parts
     QLabel *emptyDay = nullptr;
     QVBoxLayout *rows = nullptr;
 
-    struct Row
-    {
-        RowButton *widget = nullptr;
-        RowLook look;
-    };
-    QHash<QString, Row> shownRows;
-    QList<RowButton *> rowOrder;
+    KeyedParts<RowButton, RowLook> shownRows;
     QHash<QString, Lesson> dayLessons; // what a row's click edits
 
     void showRows(const TutorWorkspace &workspace, const QList<Lesson> &lessons, QWidget *card);
@@ -137,39 +131,25 @@ struct CalendarOverview::Parts
 void CalendarOverview::Parts::showRows(const TutorWorkspace &workspace,
                                        const QList<Lesson> &lessons, QWidget *card)
 {
-    QHash<QString, Row> kept;
-    QList<RowButton *> order;
     dayLessons.clear();
-    for (const Lesson &lesson : lessons) {
-        const RowLook look {lessonTime(lesson.startsAt), lessonStudentName(workspace, lesson),
-                            lessonDurationAndPrice(lesson)};
-        Row row = shownRows.take(lesson.id);
-        if (row.widget && !(row.look == look)) {
-            discardLater(row.widget);
-            row.widget = nullptr;
-        }
-        if (!row.widget) {
-            row = {lessonRow(lesson.id, look, card), look};
-            QObject::connect(row.widget, &RowButton::clicked, card, [this, id = lesson.id] {
-                // Copied: editing may show other lessons at once.
-                const Lesson chosen = dayLessons.value(id);
-                actions.editLesson(chosen);
-            });
-        }
-        kept.insert(lesson.id, row);
-        order.append(row.widget);
+    for (const Lesson &lesson : lessons)
         dayLessons.insert(lesson.id, lesson);
-    }
-    for (const Row &gone : std::as_const(shownRows))
-        discardLater(gone.widget);
-    shownRows = std::move(kept);
-    if (order != rowOrder) {
-        while (rows->count() > 0)
-            delete rows->takeAt(0);
-        for (RowButton *row : std::as_const(order))
-            rows->addWidget(row);
-        rowOrder = std::move(order);
-        chainTabStops(add, QList<QWidget *>(rowOrder.cbegin(), rowOrder.cend()));
+    const auto lookOf = [&workspace](const Lesson &lesson) {
+        return RowLook {lessonTime(lesson.startsAt), lessonStudentName(workspace, lesson),
+                        lessonDurationAndPrice(lesson)};
+    };
+    const auto make = [this, card](const Lesson &lesson, const RowLook &look) {
+        RowButton *row = lessonRow(lesson.id, look, card);
+        QObject::connect(row, &RowButton::clicked, card, [this, id = lesson.id] {
+            // Copied: editing may show other lessons at once.
+            const Lesson chosen = dayLessons.value(id);
+            actions.editLesson(chosen);
+        });
+        return row;
+    };
+    if (shownRows.show(lessons, lookOf, make, rows)) {
+        const QList<RowButton *> &order = shownRows.widgets();
+        chainTabStops(add, QList<QWidget *>(order.cbegin(), order.cend()));
     }
 }
 
