@@ -1,6 +1,7 @@
 #include "choice_chips.h"
 
 #include "accessibility.h"
+#include "filter_chip.h"
 #include "icons.h"
 #include "page_frame.h"
 #include "theme.h"
@@ -17,20 +18,7 @@ ChoiceChips::ChoiceChips(const QStringList &labels, QWidget *parent)
 {
     // The chips are radio buttons to screen readers, like a segmented button's options.
     installKitAccessibility();
-    const ThemePalette &theme = Theme::palette();
-    const QString style =
-        QStringLiteral(
-            "QPushButton { border: 1px solid %1; border-radius: 8px; padding: 0 15px; "
-            "min-height: 30px; max-height: 30px; background: transparent; color: %2; "
-            "font-weight: 500; }"
-            "QPushButton:hover { background: %3; }"
-            "QPushButton:checked { background: %4; border-color: %4; padding: 0 15px 0 9px; }"
-            "QPushButton:focus { border: 2px solid %5; padding: 0 14px; min-height: 28px; "
-            "max-height: 28px; }"
-            "QPushButton:checked:focus { padding: 0 14px 0 8px; }")
-            .arg(theme.outline.name(), theme.onSurface.name(),
-                 withAlpha(theme.onSurface, 0.06).name(QColor::HexArgb),
-                 withAlpha(theme.primary, 0.18).name(QColor::HexArgb), theme.primary.name());
+    const QString style = chipStyleSheet();
     for (int i = 0; i < labels.size(); ++i) {
         auto *chip = new QPushButton(labels[i], m_row);
         chip->setCheckable(true);

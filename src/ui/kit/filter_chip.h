@@ -11,4 +11,7 @@ namespace kalinor {
 // with a ring while it has the keyboard. Screen readers hear a toggle button named by its text.
 QPushButton *filterChip(const QString &text, QWidget *parent = nullptr);
 
+// The look of such a chip (and of the kit's choice chips), as a style sheet for a QPushButton.
+QString chipStyleSheet();
+
 } // namespace kalinor
