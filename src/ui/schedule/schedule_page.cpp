@@ -111,8 +111,7 @@ SchedulePage::SchedulePage(WorkspaceController &controller, std::shared_ptr<cons
     p.view->setCurrentIndex(int(modes.indexOf(p.mode)));
     connect(p.view, &SegmentedButton::currentIndexChanged, this, [this](int index) {
         m_parts->mode = modes.value(index, ScheduleViewMode::overview);
-        persistPreference();
-        refresh();
+        rememberAndShow();
     });
 
     p.add = filledButton(QStringLiteral("Добавить"), QStringLiteral("add"));
@@ -232,8 +231,7 @@ void SchedulePage::showOverview()
         actions.chooseDate = [this](QDate date) {
             m_parts->selected = date;
             m_parts->focused = date;
-            persistPreference();
-            refresh();
+            rememberAndShow();
         };
         actions.editLesson = [this](const Lesson &lesson) { editLesson(lesson); };
         actions.addLesson = [this](const QDateTime &moment) { addLesson(moment); };
@@ -249,8 +247,7 @@ void SchedulePage::showMonth()
     if (!p.month) {
         p.month = new CalendarMonthView([this](QDate day) {
             m_parts->selected = day;
-            persistPreference();
-            refresh();
+            rememberAndShow();
         });
         p.agenda = new AgendaPanel;
         connect(p.agenda, &AgendaPanel::addLessonRequested, this,
@@ -394,8 +391,7 @@ void SchedulePage::movePeriod(int delta)
     Parts &p = *m_parts;
     p.focused = moveCalendarPeriod(p.focused.startOfDay(), p.mode, delta).date();
     p.selected = p.focused;
-    persistPreference();
-    refresh();
+    rememberAndShow();
 }
 
 void SchedulePage::goToday()
@@ -403,8 +399,7 @@ void SchedulePage::goToday()
     Parts &p = *m_parts;
     p.focused = p.clock->now().date();
     p.selected = p.focused;
-    persistPreference();
-    refresh();
+    rememberAndShow();
 }
 
 void SchedulePage::selectDay(QDate day)
@@ -414,11 +409,12 @@ void SchedulePage::selectDay(QDate day)
     // The month and the overview follow the day into another month; the week view into
     // another week.
     p.focused = day;
-    persistPreference();
-    refresh();
+    rememberAndShow();
 }
 
-void SchedulePage::persistPreference()
+// Remembers the view and the day. Storing them brings a new snapshot, which shows the page again;
+// when they cannot be stored, the page is shown at once.
+void SchedulePage::rememberAndShow()
 {
     const ScheduleViewPreference preference {m_parts->mode, m_parts->selected};
     QList<std::pair<QString, std::optional<QString>>> changes;
@@ -429,6 +425,7 @@ void SchedulePage::persistPreference()
         m_parts->controller.updateAppSettings(changes);
     } catch (const Error &error) {
         SnackBar::show(this, error.message());
+        refresh();
     }
 }
 

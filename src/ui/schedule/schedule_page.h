@@ -60,7 +60,7 @@ private:
     void movePeriod(int delta);
     void goToday();
     void selectDay(QDate day);
-    void persistPreference();
+    void rememberAndShow();
     bool handleKey(const QKeyEvent &event);
 
     struct Parts;
