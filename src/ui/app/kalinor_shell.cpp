@@ -12,6 +12,7 @@
 #include "ui/kit/page_frame.h"
 #include "ui/schedule/schedule_page.h"
 #include "ui/services/services_page.h"
+#include "ui/students/students_page.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -138,6 +139,8 @@ QWidget *KalinorShell::buildPage(int index)
                                      selectPage(3);
                                  }},
                                  m_clock, m_pageArea);
+    } else if (index == 1) {
+        page = new StudentsPage(m_controller, m_clock, [this] { selectPage(2); }, m_pageArea);
     } else if (index == 2) {
         page = new ServicesPage(m_controller, m_pageArea);
     } else if (index == 3) {

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "domain/clock.h"
+#include "domain/tutor_workspace.h"
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace kalinor {
+
+class WorkspaceController;
+
+// What the profile needs from its caller.
+struct StudentProfileInputs
+{
+    Student student;
+    std::shared_ptr<const TutorWorkspace> workspace; // the data shown, as of the opening
+    WorkspaceController *controller = nullptr; // every action stores through it
+    std::shared_ptr<const Clock> clock; // "now" for the new lesson, series, payment and package
+    std::function<void()> openServices; // optional: "Открыть услуги" of the lesson dialogs
+};
+
+// Shows the student's profile (header with "Править" and the status menu, contacts and contract,
+// the five figures, the action buttons, the note, and the sections "Абонементы", "Домашние
+// задания", "Занятия", "Оплаты") and completes when it closes. The data are those of the opening;
+// changing the status or saving an edit closes it.
+// Object names: "student-profile", "profile-edit", "profile-status" (its menu
+// "profile-status-menu" with the items "active", "paused", "archived"), "profile-close",
+// "profile-contacts", "profile-metric-<balance|lessons|completed|price|packages>",
+// "profile-action-<lesson|series|payment|services|package|homework>", "profile-note",
+// "profile-packages", "profile-homework", "profile-lessons", "profile-payments" (the sections),
+// "profile-homework-menu-<id>" (a homework item's menu with the items "edit", "done",
+// "skipped", "assigned", "archive").
+QCoro::Task<> showStudentProfileDialog(QWidget *parent, StudentProfileInputs inputs);
+
+} // namespace kalinor
