@@ -127,8 +127,9 @@ void openProfile(Fixture &fixture, benchmark::State &state)
         Stopwatch watch;
         watch.start();
         auto closed = showStudentProfileDialog(
-            shell.get(), {student, fixture.controller->workspace(), fixture.controller.get(),
-                          fixture.clock, [] {}});
+            shell.get(),
+            {student, fixture.controller->workspace(), fixture.controller.get(), fixture.clock, [] {
+             }});
         auto *dialog = shell->findChild<QDialog *>(QStringLiteral("student-profile"));
         if (!dialog)
             throw std::runtime_error("the profile did not open");
@@ -170,7 +171,8 @@ void printSummary(const UiReporter &reporter, const TutorWorkspace &workspace)
     for (const Lesson &lesson : workspace.lessons())
         lessons += lesson.studentId == busiest ? 1 : 0;
     std::printf("\nmedians (TZ=%s, offscreen, wide %dx%d, narrow %dx%d; the profile of a student "
-                "with %lld lessons), wall and UI thread CPU; ratios to the repaint of the unchanged window\n",
+                "with %lld lessons), wall and UI thread CPU; ratios to the repaint of the "
+                "unchanged window\n",
                 std::getenv("TZ"), windowSize.width(), windowSize.height(), narrowSize.width(),
                 narrowSize.height(), qint64(lessons));
     const MedianLines line {reporter};

@@ -19,20 +19,25 @@
 #include "ui/finance/payment_dialog.h"
 #include "ui/finance/tax_settings_dialog.h"
 #include "ui/kit/theme.h"
-#include "ui/schedule/lesson_editor_dialog.h"
-#include "ui/services/service_editor_dialog.h"
-#include "ui/students/quick_student_dialog.h"
 #include "ui/schedule/edit_lesson_dialog.h"
+#include "ui/schedule/lesson_editor_dialog.h"
 #include "ui/schedule/lesson_series_dialog.h"
 #include "ui/schedule/lesson_series_update_dialog.h"
 #include "ui/schedule/reschedule_dialog.h"
+#include "ui/services/service_editor_dialog.h"
+#include "ui/students/homework_dialogs.h"
+#include "ui/students/lesson_package_dialog.h"
+#include "ui/students/quick_student_dialog.h"
 #include "ui/students/student_dialogs.h"
+#include "ui/students/student_profile_dialog.h"
+#include "ui/students/student_services_editor.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QHash>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
@@ -229,8 +234,8 @@ bool shootScheduleDialogs(QWidget &window, WorkspaceController &controller,
     }
     bool ok = true;
     if (lesson) {
-        auto editing = showEditLessonDialog(&window, *lesson, [](const LessonUpdate &) {},
-                                            workspace);
+        auto editing = showEditLessonDialog(
+            &window, *lesson, [](const LessonUpdate &) {}, workspace);
         ok = shootOpen("edit-lesson-dialog", folder,
                        QStringLiteral("dialog-edit-lesson-%1").arg(theme))
             && ok;
@@ -266,6 +271,75 @@ bool shootScheduleDialogs(QWidget &window, WorkspaceController &controller,
                        QStringLiteral("dialog-series-update-%1").arg(theme))
             && ok;
     }
+    return ok;
+}
+
+// The student with the most lessons, or none in a practice without students.
+std::optional<Student> busiestStudent(const TutorWorkspace &workspace)
+{
+    QHash<QString, int> lessons;
+    for (const Lesson &lesson : workspace.lessons())
+        ++lessons[lesson.studentId];
+    std::optional<Student> best;
+    for (const Student &student : workspace.students()) {
+        if (!best || lessons.value(student.id) > lessons.value(best->id))
+            best = student;
+    }
+    return best;
+}
+
+// The students page (already selected) with the list scrolled to its end.
+bool saveStudentsEnd(QWidget &window, const QString &folder, const QString &file)
+{
+    auto *page = window.findChild<QWidget *>(QStringLiteral("students-page"));
+    if (!page)
+        return false;
+    for (QAbstractScrollArea *area : page->findChildren<QAbstractScrollArea *>())
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    settle();
+    const bool saved = save(&window, folder, file + QStringLiteral("-end"));
+    for (QAbstractScrollArea *area : page->findChildren<QAbstractScrollArea *>())
+        area->verticalScrollBar()->setValue(0);
+    settle(50);
+    return saved;
+}
+
+// The dialogs about one student (the one with the most lessons) over the window: the profile,
+// the services editor, homework given and edited, and a package sold.
+bool shootStudentDialogs(QWidget &window, WorkspaceController &controller,
+                         const std::shared_ptr<const Clock> &clock, const QString &folder,
+                         const QString &suffix)
+{
+    const std::shared_ptr<const TutorWorkspace> workspace = controller.workspace();
+    const std::optional<Student> student = busiestStudent(*workspace);
+    if (!student)
+        return true;
+    bool ok = true;
+    auto profile = showStudentProfileDialog(&window, {*student, workspace, &controller, clock, {}});
+    ok = shootOpen("student-profile", folder, QStringLiteral("dialog-student-profile-") + suffix)
+        && ok;
+    auto services = showStudentServicesEditor(
+        &window, [](const QList<StudentServiceDraft> &) {}, student->id, workspace);
+    ok = shootOpen("student-services-editor", folder,
+                   QStringLiteral("dialog-student-services-") + suffix)
+        && ok;
+    auto homework = showAddHomeworkDialog(
+        &window, [](const QString &, const QString &, QDate) {}, *student, clock);
+    ok =
+        shootOpen("homework-dialog", folder, QStringLiteral("dialog-new-homework-") + suffix) && ok;
+    for (const Homework &given : workspace->homeworks()) {
+        if (given.studentId != student->id)
+            continue;
+        auto editing =
+            showEditHomeworkDialog(&window, given, [](const QString &, const QString &, QDate) {});
+        ok = shootOpen("homework-dialog", folder, QStringLiteral("dialog-edit-homework-") + suffix)
+            && ok;
+        break;
+    }
+    auto package = showAddLessonPackageDialog(
+        &window, [](const QString &, const QString &, qint64, qint64, const QDateTime &, QDate) {},
+        *student, clock);
+    ok = shootOpen("package-dialog", folder, QStringLiteral("dialog-new-package-") + suffix) && ok;
     return ok;
 }
 
@@ -338,11 +412,16 @@ int run(const QString &output, const std::optional<QString> &database,
                               .arg(QLatin1StringView(size.name), theme))
                     && ok;
             }
+            const QString suffix = QStringLiteral("%1-%2").arg(QLatin1StringView(size.name), theme);
+            shell->selectPage(1);
+            settle();
+            ok = saveStudentsEnd(window, output, QStringLiteral("page-1-") + suffix) && ok;
+            ok = shootStudentDialogs(window, *window.controller(), clock, output, suffix) && ok;
             shell->selectPage(3);
             settle();
-            ok = shootScheduleViews(
-                     window, output,
-                     QStringLiteral("%1-%2").arg(QLatin1StringView(size.name), theme))
+            ok =
+                shootScheduleViews(window, output,
+                                   QStringLiteral("%1-%2").arg(QLatin1StringView(size.name), theme))
                 && ok;
             shell->selectPage(4);
             settle();
@@ -410,7 +489,8 @@ int run(const QString &output, const std::optional<QString> &database,
         }
     }
 
-    // The finance page of a practice without any data, in both list modes.
+    // The students and finance pages of a practice without any data (the latter in both list
+    // modes).
     const QString empty = scratch.filePath(QStringLiteral("empty.sqlite"));
     LocalTutorDatabase::openAtPath(empty, clock);
     for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
@@ -423,9 +503,12 @@ int run(const QString &output, const std::optional<QString> &database,
                 ok = false;
                 continue;
             }
+            const QString suffix = QStringLiteral("%1-%2").arg(QLatin1StringView(size.name), theme);
+            window.shell()->selectPage(1);
+            settle();
+            ok = save(&window, output, QStringLiteral("page-1-empty-") + suffix) && ok;
             window.shell()->selectPage(4);
             settle();
-            const QString suffix = QStringLiteral("%1-%2").arg(QLatin1StringView(size.name), theme);
             ok = save(&window, output, QStringLiteral("page-4-empty-") + suffix)
                 && saveFinanceList(window, output, QStringLiteral("page-4-empty-") + suffix) && ok;
             ok = shootFinanceExpenses(window, output,
