@@ -42,7 +42,18 @@ public:
     // Shows the controller's current snapshot for the page's state.
     void refresh();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void showSelection();
+    void select(const QString &studentId);
+    void moveSelection(int step);
+    void settleLayout();
+    void openProfile(const QString &studentId);
+    void addPayment(const QString &studentId);
+    void addStudent();
+
     struct Parts;
     std::unique_ptr<Parts> m_parts;
 };
