@@ -1,0 +1,156 @@
+#include "student_profile_items.h"
+
+#include "domain/formatters.h"
+#include "ui/kit/action_menu.h"
+#include "ui/kit/buttons.h"
+#include "ui/kit/chip.h"
+#include "ui/kit/progress_line.h"
+#include "ui/kit/theme.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+
+namespace kalinor {
+
+namespace {
+
+constexpr int dateColumnWidth = 84;
+
+// A named row with no side margins: what every item is built on.
+QWidget *itemRow(const QString &name, QBoxLayout *&layout, QBoxLayout::Direction direction,
+                 int spacing)
+{
+    auto *item = new QWidget;
+    item->setObjectName(name);
+    layout = new QBoxLayout(direction, item);
+    layout->setContentsMargins(0, 6, 0, 6);
+    layout->setSpacing(spacing);
+    return item;
+}
+
+// A label in the date column on the left of an item.
+QLabel *dateLabel(const QString &text, QWidget *parent)
+{
+    QLabel *label = roleLabel(text, "strong", parent);
+    label->setWordWrap(true);
+    label->setFixedWidth(dateColumnWidth);
+    return label;
+}
+
+// A wrapped text that takes the room left in its row.
+QLabel *wrapped(const QString &text, const char *role, QWidget *parent)
+{
+    QLabel *label = roleLabel(text, role, parent);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    return label;
+}
+
+QString dateTimeText(const QDateTime &moment)
+{
+    return dateText(moment.date()) + QLatin1Char(' ') + lessonTime(moment);
+}
+
+} // namespace
+
+QWidget *profileLessonItem(const Lesson &lesson)
+{
+    QBoxLayout *row = nullptr;
+    QWidget *item =
+        itemRow(QStringLiteral("profile-lesson-") + lesson.id, row, QBoxLayout::LeftToRight, 12);
+    row->addWidget(dateLabel(dateTimeText(lesson.startsAt), item), 0, Qt::AlignTop);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    const QString topic = lesson.topic.trimmed();
+    texts->addWidget(wrapped(topic.isEmpty() ? QStringLiteral("Без темы") : topic, nullptr, item));
+    texts->addWidget(wrapped(label(lesson.status) + QStringLiteral(" · ") + money(lesson.price),
+                             "caption", item));
+    row->addLayout(texts, 1);
+    return item;
+}
+
+QWidget *profilePaymentItem(const Payment &payment)
+{
+    QBoxLayout *row = nullptr;
+    QWidget *item =
+        itemRow(QStringLiteral("profile-payment-") + payment.id, row, QBoxLayout::LeftToRight, 12);
+    row->addWidget(dateLabel(dateText(payment.paidAt.date()), item));
+    row->addWidget(wrapped(label(payment.purpose), nullptr, item), 1);
+    row->addWidget(roleLabel(money(payment.amount), "strong", item));
+    return item;
+}
+
+QWidget *profilePackageItem(const LessonPackage &package)
+{
+    QBoxLayout *column = nullptr;
+    QWidget *item = itemRow(QStringLiteral("profile-package-") + package.id, column,
+                            QBoxLayout::TopToBottom, 6);
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setSpacing(8);
+    titleRow->addWidget(wrapped(package.title, "strong", item), 1);
+    const Chip::Tone tone =
+        package.status == LessonPackageStatus::active ? Chip::Tone::success : Chip::Tone::muted;
+    titleRow->addWidget(new Chip(label(package.status), tone, item), 0, Qt::AlignTop);
+    column->addLayout(titleRow);
+
+    auto *bar = new ProgressLine(item);
+    bar->setValue(package.totalLessons > 0
+                      ? double(package.usedLessons) / double(package.totalLessons)
+                      : 0.0);
+    bar->setColor(Theme::palette().primary);
+    bar->setAccessibleName(package.title);
+    column->addWidget(bar);
+
+    auto *countRow = new QHBoxLayout;
+    countRow->setSpacing(8);
+    countRow->addWidget(wrapped(QStringLiteral("Осталось %1 из %2")
+                                    .arg(package.remainingLessons())
+                                    .arg(package.totalLessons),
+                                nullptr, item),
+                        1);
+    countRow->addWidget(roleLabel(money(package.price), "strong", item));
+    column->addLayout(countRow);
+    column->addWidget(
+        wrapped(QStringLiteral("Действует до ") + dateText(package.validUntil), "caption", item));
+    return item;
+}
+
+QWidget *profileHomeworkItem(const Homework &homework,
+                             std::function<void(const QString &key)> chosen)
+{
+    QBoxLayout *row = nullptr;
+    QWidget *item = itemRow(QStringLiteral("profile-homework-") + homework.id, row,
+                            QBoxLayout::LeftToRight, 12);
+    row->addWidget(dateLabel(dateText(homework.dueDate), item), 0, Qt::AlignTop);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(wrapped(homework.text, nullptr, item));
+    texts->addWidget(wrapped(label(homework.status), "caption", item));
+    row->addLayout(texts, 1);
+
+    QToolButton *menu =
+        iconButton(QStringLiteral("more_vert"), QStringLiteral("Действия с заданием"), item);
+    menu->setObjectName(QStringLiteral("profile-homework-menu-") + homework.id);
+    // Every menu of the list has the same name: the description says whose it is.
+    menu->setAccessibleDescription(QStringLiteral("Задание на ") + dateText(homework.dueDate)
+                                   + QStringLiteral(": ") + homework.text);
+    attachActionMenu(
+        menu,
+        [] {
+            return QList<ActionMenuItem> {
+                {QStringLiteral("edit"), QStringLiteral("Редактировать"), QStringLiteral("edit")},
+                {QStringLiteral("done"), QStringLiteral("Выполнено"), QStringLiteral("task_alt")},
+                {QStringLiteral("skipped"), QStringLiteral("Пропущено"),
+                 QStringLiteral("do_not_disturb_on")},
+                {QStringLiteral("assigned"), QStringLiteral("Вернуть в задано"),
+                 QStringLiteral("undo")},
+                {QStringLiteral("archive"), QStringLiteral("В архив"), QStringLiteral("archive")},
+            };
+        },
+        std::move(chosen));
+    row->addWidget(menu, 0, Qt::AlignTop);
+    return item;
+}
+
+} // namespace kalinor
