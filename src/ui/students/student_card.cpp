@@ -84,6 +84,7 @@ StudentCard::StudentCard(QWidget *parent)
     , m_pay(iconButton(QStringLiteral("add_card"), QStringLiteral("Добавить оплату"), m_open))
 {
     m_name->setProperty("role", QStringLiteral("strong"));
+    m_open->setObjectName(QStringLiteral("student-card-open"));
     m_pay->setObjectName(QStringLiteral("student-card-pay"));
     connect(m_open, &RowButton::clicked, this, [this] {
         if (!m_id.isEmpty())

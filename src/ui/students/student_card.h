@@ -19,7 +19,8 @@ class StudentBalance;
 // above the balance and the button when narrower. Its text lines are clamped, so every card has
 // one height for a given width (lists build cards as they scroll in). Cards are reused for other
 // students: showStudent() changes only what differs.
-// Object names: the pay button is "student-card-pay"; the owner names the card.
+// Object names: the clickable surface is "student-card-open", the pay button "student-card-pay";
+// the owner names the card.
 class StudentCard : public InfoCard
 {
     Q_OBJECT

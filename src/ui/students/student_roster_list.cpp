@@ -12,6 +12,13 @@ namespace {
 
 constexpr int rowSpacing = 8;
 
+// The row button inside the holder that the column places: the column looks for the controls
+// that Tab stops at among a row's children.
+StudentRosterRow *rosterRow(const QWidget *holder)
+{
+    return holder ? holder->findChild<StudentRosterRow *>() : nullptr;
+}
+
 } // namespace
 
 StudentRosterList::StudentRosterList(QWidget *parent)
@@ -61,7 +68,7 @@ void StudentRosterList::scrollTo(const QString &studentId)
 
 StudentRosterRow *StudentRosterList::rowOf(const QString &studentId) const
 {
-    return static_cast<StudentRosterRow *>(m_column->rowOf(studentId));
+    return rosterRow(m_column->rowOf(studentId));
 }
 
 void StudentRosterList::setTabPredecessor(QWidget *before)
@@ -72,31 +79,35 @@ void StudentRosterList::setTabPredecessor(QWidget *before)
 
 QWidget *StudentRosterList::createRow()
 {
-    auto *row = new StudentRosterRow;
+    auto *holder = new QWidget;
+    auto *row = new StudentRosterRow(holder);
+    auto *layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(row);
     connect(row, &StudentRosterRow::clicked, this, [this, row] {
         if (!row->studentId().isEmpty())
             Q_EMIT rowClicked(row->studentId());
     });
     connect(row, &StudentRosterRow::activated, this, &StudentRosterList::rowActivated);
     connect(row, &StudentRosterRow::stepRequested, this, &StudentRosterList::stepRequested);
-    return row;
+    return holder;
 }
 
 void StudentRosterList::bindRow(QWidget *row, qsizetype index)
 {
-    auto *rosterRow = static_cast<StudentRosterRow *>(row);
+    StudentRosterRow *shown = rosterRow(row);
     const Student &student = m_students[index];
-    if (rosterRow->studentId() != student.id)
-        rosterRow->setObjectName(QStringLiteral("student-row-") + student.id);
-    rosterRow->showStudent(student);
-    rosterRow->setSelected(m_selected == student.id);
+    if (shown->studentId() != student.id)
+        shown->setObjectName(QStringLiteral("student-row-") + student.id);
+    shown->showStudent(student);
+    shown->setSelected(m_selected == student.id);
 }
 
 void StudentRosterList::unbindRow(QWidget *row)
 {
-    auto *rosterRow = static_cast<StudentRosterRow *>(row);
-    rosterRow->forgetStudent();
-    rosterRow->setObjectName(QString());
+    StudentRosterRow *shown = rosterRow(row);
+    shown->forgetStudent();
+    shown->setObjectName(QString());
 }
 
 } // namespace kalinor
