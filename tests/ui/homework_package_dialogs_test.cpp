@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <memory>
@@ -449,12 +451,16 @@ TEST_F(HomeworkPackageDialogsTest, TheFormsTakeTheStudentFormsSize)
         ASSERT_NE(packageDialog(), nullptr);
         EXPECT_EQ(packageDialog()->width(), formWidth);
         EXPECT_LE(packageDialog()->height(), 700 - 160);
+        // The form fits: its body has nothing to scroll.
+        settle();
+        EXPECT_EQ(packageDialog()->findChild<QScrollArea *>()->verticalScrollBar()->maximum(), 0);
         click(packageDialog(), "package-cancel");
         waitForTask(std::move(package));
         QCoro::Task<> homework = openNewHomework(pupil);
         ASSERT_NE(homeworkDialog(), nullptr);
         EXPECT_EQ(homeworkDialog()->width(), formWidth);
         EXPECT_LE(homeworkDialog()->height(), 700 - 160);
+        EXPECT_EQ(homeworkDialog()->findChild<QScrollArea *>()->verticalScrollBar()->maximum(), 0);
         click(homeworkDialog(), "homework-cancel");
         waitForTask(std::move(homework));
     }

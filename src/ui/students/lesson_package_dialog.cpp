@@ -3,7 +3,6 @@
 #include "small_form_dialog.h"
 #include "ui/kit/amount_field.h"
 #include "ui/kit/form_fields.h"
-#include "ui/kit/page_frame.h"
 
 #include <QBoxLayout>
 #include <QLineEdit>
@@ -17,8 +16,15 @@ namespace {
 
 constexpr qint64 proposedLessons = 4;
 constexpr qint64 validForSeconds = 60 * 24 * 60 * 60;
-// The number of lessons and the price side by side from this width on.
+// The number of lessons and the price, and the two dates, side by side from this width on.
 constexpr int twoColumnWidth = 640;
+
+QBoxLayout *pairRow(bool wide)
+{
+    auto *row = new QBoxLayout(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    row->setSpacing(wide ? 16 : 12);
+    return row;
+}
 
 // A whole number of at least 1 as typed, blanks around it allowed.
 std::optional<qint64> positiveNumber(const QString &text)
@@ -74,17 +80,16 @@ LessonPackageForm::LessonPackageForm(AddLessonPackage addLessonPackage, const St
     m_price->edit()->setObjectName(QStringLiteral("package-price"));
     // The student's usual price for the proposed four lessons, whatever number is typed.
     m_price->setValue(student.defaultPrice * proposedLessons);
-    auto *numbers = new QBoxLayout(width() >= twoColumnWidth ? QBoxLayout::LeftToRight
-                                                             : QBoxLayout::TopToBottom);
-    numbers->setSpacing(width() >= twoColumnWidth ? 16 : 12);
+    const bool wide = width() >= twoColumnWidth;
+    QBoxLayout *numbers = pairRow(wide);
     numbers->addWidget(m_count, 1, Qt::AlignTop);
     numbers->addWidget(m_price, 1, Qt::AlignTop);
     body()->addLayout(numbers);
-
-    auto *dates = new FlowRow(12, 12, this);
-    dates->addWidget(m_paid);
-    dates->addWidget(m_valid);
-    body()->addWidget(dates);
+    QBoxLayout *dates = pairRow(wide);
+    dates->addWidget(m_paid, 0, Qt::AlignLeft);
+    dates->addWidget(m_valid, 0, Qt::AlignLeft);
+    dates->addStretch(1);
+    body()->addLayout(dates);
 
     for (QLineEdit *edit : {m_count->edit(), m_price->edit()})
         connect(edit, &QLineEdit::textEdited, this, [this] { recheck(); });
