@@ -45,8 +45,10 @@ protected:
 
     void TearDown() override
     {
-        for (QDialog *dialog : window()->findChildren<QDialog *>())
-            dialog->reject();
+        if (page) {
+            for (QDialog *dialog : page->window()->findChildren<QDialog *>())
+                dialog->reject();
+        }
         page.reset();
         settle();
     }

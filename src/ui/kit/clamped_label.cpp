@@ -82,6 +82,11 @@ QStringList ClampedLabel::visibleLines() const
     return m_lines;
 }
 
+int ClampedLabel::usedHeight() const
+{
+    return heightOf(int(visibleLines().size()), font());
+}
+
 void ClampedLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);

@@ -18,8 +18,9 @@ public:
     void setMaximumLines(int lines);
     int maximumLines() const { return m_maximumLines; }
     void setFullText(const QString &text);
-    // The lines shown at the label's width.
+    // The lines shown at the label's width, and their height.
     QStringList visibleLines() const;
+    int usedHeight() const;
 
     // The height of `lines` lines of `font`.
     static int heightOf(int lines, const QFont &font);

@@ -118,9 +118,12 @@ void StudentCard::showStudent(const Student &student, const QString &serviceName
         m_name->setFullText(name);
     if (student.status != m_status)
         showStatus(student.status);
-    setIfChanged(m_subtitle, studentSubtitle(student));
-    setIfChanged(m_services,
-                 serviceNames.isEmpty() ? QString() : QStringLiteral("Предметы: ") + serviceNames);
+    const QString subtitle = studentSubtitle(student);
+    const QString services =
+        serviceNames.isEmpty() ? QString() : QStringLiteral("Предметы: ") + serviceNames;
+    const bool restack = subtitle != m_subtitle->text() || services != m_services->text();
+    setIfChanged(m_subtitle, subtitle);
+    setIfChanged(m_services, services);
     setIfChanged(m_note, student.note.trimmed());
     m_balance->setBalance(student.balance);
 
@@ -137,8 +140,8 @@ void StudentCard::showStudent(const Student &student, const QString &serviceName
         m_open->setAccessibleDescription(description);
         m_pay->setAccessibleDescription(name);
     }
-    if (m_balance->sizeHint().width() != m_balance->width())
-        placeParts(); // the amount's room changed
+    if (restack || m_balance->sizeHint().width() != m_balance->width())
+        placeParts(); // the texts' lines or the amount's room changed
 }
 
 void StudentCard::forgetStudent()
@@ -174,9 +177,14 @@ void StudentCard::placeParts()
     m_name->setGeometry(area.left(), y, std::max(0, area.width() - pill.width() - pillGap),
                         nameHeight);
     y += nameHeight + nameGap;
-    m_subtitle->setGeometry(area.left(), y, area.width(), m_subtitle->sizeHint().height());
-    y += m_subtitle->height() + linesGap;
-    m_services->setGeometry(area.left(), y, area.width(), m_services->sizeHint().height());
+    // The texts stack from the top, each as high as its lines; the card keeps the room of their
+    // longest form, so that the last row stays in its place.
+    for (ClampedLabel *label : {m_subtitle, m_services}) {
+        label->setGeometry(area.left(), y, area.width(), label->sizeHint().height());
+        const int used = label->usedHeight();
+        label->resize(area.width(), used);
+        y += used > 0 ? used + linesGap : 0;
+    }
 
     const bool sideBySide = width() >= sideBySideFrom;
     m_note->setMaximumLines(sideBySide ? noteLinesBeside : noteLinesAbove);

@@ -57,7 +57,8 @@ StudentsSearchCard::StudentsSearchCard(QWidget *parent)
     edit->addAction(materialIcon(QStringLiteral("search"), Theme::palette().onSurfaceVariant, 20),
                     QLineEdit::LeadingPosition);
     edit->installEventFilter(this);
-    m_search->setFixedWidth(fieldWidth);
+    // 320 wide, narrower only when the page is.
+    m_search->setMaximumWidth(fieldWidth);
     const QList<StudentFilter> filters = studentFilters();
     for (int i = 0; i < filters.size(); ++i)
         m_chips->chip(i)->setObjectName(QStringLiteral("students-filter-") + filterKey(filters[i]));
@@ -65,7 +66,7 @@ StudentsSearchCard::StudentsSearchCard(QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    column->addWidget(m_search, 0, Qt::AlignLeft);
+    column->addWidget(m_search);
     column->addWidget(m_chips);
 
     connect(edit, &QLineEdit::textEdited, this, &StudentsSearchCard::queryEdited);
