@@ -277,7 +277,7 @@ TEST_F(StudentProfileTest, SectionsListTheNewestRowsOrTheirEmptyTexts)
     for (QLabel *label : first->findChildren<QLabel *>())
         texts.append(label->text());
     EXPECT_EQ(texts,
-              (QStringList {QStringLiteral("12.11.2026 10:00"), utf8("Дроби"),
+              (QStringList {QStringLiteral("12.11.2026\n10:00"), utf8("Дроби"),
                             utf8("запланировано · 1 800 ₽")}));
     EXPECT_EQ(metric("lessons"), QStringLiteral("12"));
     EXPECT_EQ(metric("completed"), QStringLiteral("2"));

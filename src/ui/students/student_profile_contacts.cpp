@@ -58,9 +58,9 @@ QString profileDetails(const TutorWorkspace &workspace, const Student &student)
     return joined({studentSubtitle(student), studentServiceNames(workspace, student)});
 }
 
-QWidget *profileContactsCard(const Student &student)
+QWidget *profileContactsCard(const Student &student, QWidget *parent)
 {
-    auto *card = new InfoCard(16);
+    auto *card = new InfoCard(16, parent);
     card->setObjectName(QStringLiteral("profile-contacts"));
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(0, 0, 0, 0);

@@ -17,6 +17,6 @@ QString profileDetails(const TutorWorkspace &workspace, const Student &student);
 // an icon and a label; an empty value reads "не указано".
 // Object names: "profile-contacts", its values "profile-contacts-student",
 // "profile-contacts-person", "profile-contacts-contract".
-QWidget *profileContactsCard(const Student &student);
+QWidget *profileContactsCard(const Student &student, QWidget *parent);
 
 } // namespace kalinor

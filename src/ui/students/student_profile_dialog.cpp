@@ -62,19 +62,21 @@ bool compactFor(QSize room)
     return room.width() < 760 || room.height() < 740;
 }
 
-// The first `count` records, each made into a row.
+// A section of the first `limit` records, each row made by `make(record, card)`.
 template<typename T, typename Make>
-QList<QWidget *> firstItems(const QList<T> &records, qsizetype count, Make make)
+QWidget *section(QWidget *parent, const char *name, const char *title, const QList<T> &records,
+                 qsizetype limit, Make make, const char *emptyText)
 {
-    QList<QWidget *> items;
-    for (qsizetype i = 0; i < std::min(count, records.size()); ++i)
-        items.append(make(records[i]));
-    return items;
+    return profileSection(
+        parent, QString::fromLatin1(name), QString::fromUtf8(title),
+        std::min(limit, records.size()),
+        [&](qsizetype i, QWidget *card) { return make(records[i], card); },
+        QString::fromUtf8(emptyText));
 }
 
-QWidget *noteCard(const QString &note)
+QWidget *noteCard(const QString &note, QWidget *parent)
 {
-    auto *card = new InfoCard(16);
+    auto *card = new InfoCard(16, parent);
     card->setObjectName(QStringLiteral("profile-note"));
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(0, 0, 0, 0);
@@ -101,7 +103,8 @@ public:
 
 private:
     QList<ProfileAction> actions();
-    QWidget *sections(const StudentProfileData &data, ProfileSections::Mode mode);
+    QWidget *section(const StudentProfileData &data, ProfileSections::Section which,
+                     QWidget *parent);
 
     QCoro::Task<> edit();
     void setStatus(StudentStatus status);
@@ -143,55 +146,69 @@ StudentProfileDialog::StudentProfileDialog(StudentProfileInputs inputs, QWidget 
     const Student &student = m_inputs.student;
     const StudentProfileData data = studentProfileData(*m_inputs.workspace, student.id);
 
+    // Every part is made in its place: a widget moved into another parent has its style worked
+    // out again, which would cost more than the rest of the opening.
+    QWidget *content = body()->parentWidget();
     QWidget *header =
         profileHeader(student, profileDetails(*m_inputs.workspace, student), closeButton(),
                       {[this] { edit(); },
                        [this](StudentStatus status) {
                            setStatus(status);
-                       }});
+                       }},
+                      content);
     body()->addWidget(header);
     m_tabStops += {header->findChild<QWidget *>(QStringLiteral("profile-edit")),
                    header->findChild<QWidget *>(QStringLiteral("profile-status")), closeButton()};
-    body()->addWidget(profileContactsCard(student));
-    body()->addWidget(profileMetrics(student.balance, student.defaultPrice, data));
-    auto *buttons = new ProfileActions(actions());
+    body()->addWidget(profileContactsCard(student, content));
+    body()->addWidget(profileMetrics(student.balance, student.defaultPrice, data, content));
+    auto *buttons = new ProfileActions(actions(), content);
     for (QPushButton *button : buttons->buttons())
         m_tabStops.append(button);
     body()->addWidget(buttons);
     if (!student.note.trimmed().isEmpty())
-        body()->addWidget(noteCard(student.note.trimmed()));
+        body()->addWidget(noteCard(student.note.trimmed(), content));
 
     const QMargins margins = layout()->contentsMargins() + body()->contentsMargins();
     const ProfileSections::Mode mode = compact
         ? ProfileSections::Mode::flowing
         : ProfileSections::framedMode(width() - margins.left() - margins.right());
-    body()->addWidget(sections(data, mode), compact ? 0 : 1);
+    auto *sections = new ProfileSections(
+        mode,
+        [this, &data](ProfileSections::Section which, QWidget *parent) {
+            return section(data, which, parent);
+        },
+        content);
+    body()->addWidget(sections, compact ? 0 : 1);
     chainTabStops(nullptr, m_tabStops);
 }
 
-QWidget *StudentProfileDialog::sections(const StudentProfileData &data, ProfileSections::Mode mode)
+QWidget *StudentProfileDialog::section(const StudentProfileData &data,
+                                       ProfileSections::Section which, QWidget *parent)
 {
-    QWidget *packages =
-        profileSection(QStringLiteral("profile-packages"), QStringLiteral("Абонементы"),
-                       firstItems(data.packages, shownPackages, profilePackageItem),
-                       QStringLiteral("Абонементов пока нет."));
-    const QList<QWidget *> homeworkItems =
-        firstItems(data.homeworks, shownItems, [this](const Homework &homework) {
-            QWidget *item = profileHomeworkItem(
-                homework, [this, homework](const QString &key) { homeworkChosen(homework, key); });
-            m_tabStops.append(item->findChild<QToolButton *>());
-            return item;
-        });
-    QWidget *homework =
-        profileSection(QStringLiteral("profile-homework"), QStringLiteral("Домашние задания"),
-                       homeworkItems, QStringLiteral("Заданий пока нет."));
-    QWidget *lessons = profileSection(QStringLiteral("profile-lessons"), QStringLiteral("Занятия"),
-                                      firstItems(data.lessons, shownItems, profileLessonItem),
-                                      QStringLiteral("Занятий пока нет."));
-    QWidget *payments = profileSection(QStringLiteral("profile-payments"), QStringLiteral("Оплаты"),
-                                       firstItems(data.payments, shownItems, profilePaymentItem),
-                                       QStringLiteral("Оплат пока нет."));
-    return new ProfileSections(packages, homework, lessons, payments, mode);
+    switch (which) {
+    case ProfileSections::Section::packages:
+        return kalinor::section(parent, "profile-packages", "Абонементы", data.packages,
+                                shownPackages, profilePackageItem, "Абонементов пока нет.");
+    case ProfileSections::Section::homework:
+        return kalinor::section(
+            parent, "profile-homework", "Домашние задания", data.homeworks, shownItems,
+            [this](const Homework &homework, QWidget *card) {
+                QWidget *item =
+                    profileHomeworkItem(homework, card, [this, homework](const QString &key) {
+                        homeworkChosen(homework, key);
+                    });
+                m_tabStops.append(item->findChild<QToolButton *>());
+                return item;
+            },
+            "Заданий пока нет.");
+    case ProfileSections::Section::lessons:
+        return kalinor::section(parent, "profile-lessons", "Занятия", data.lessons, shownItems,
+                                profileLessonItem, "Занятий пока нет.");
+    case ProfileSections::Section::payments:
+        break;
+    }
+    return kalinor::section(parent, "profile-payments", "Оплаты", data.payments, shownItems,
+                            profilePaymentItem, "Оплат пока нет.");
 }
 
 QList<ProfileAction> StudentProfileDialog::actions()

@@ -35,9 +35,9 @@ QList<ActionMenuItem> statusItems(bool archived)
 } // namespace
 
 QWidget *profileHeader(const Student &student, const QString &details, QToolButton *closeButton,
-                       ProfileHeaderActions actions)
+                       ProfileHeaderActions actions, QWidget *parent)
 {
-    auto *header = new QWidget;
+    auto *header = new QWidget(parent);
     header->setObjectName(QStringLiteral("profile-header"));
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);

@@ -25,6 +25,6 @@ struct ProfileHeaderActions
 // Object names: "profile-name", "profile-details", "profile-edit", "profile-status",
 // "profile-close".
 QWidget *profileHeader(const Student &student, const QString &details, QToolButton *closeButton,
-                       ProfileHeaderActions actions);
+                       ProfileHeaderActions actions, QWidget *parent);
 
 } // namespace kalinor

@@ -4,6 +4,7 @@
 #include "ui/kit/action_menu.h"
 #include "ui/kit/buttons.h"
 #include "ui/kit/chip.h"
+#include "ui/kit/elided_label.h"
 #include "ui/kit/progress_line.h"
 #include "ui/kit/theme.h"
 
@@ -18,10 +19,10 @@ namespace {
 constexpr int dateColumnWidth = 84;
 
 // A named row with no side margins: what every item is built on.
-QWidget *itemRow(const QString &name, QBoxLayout *&layout, QBoxLayout::Direction direction,
-                 int spacing)
+QWidget *itemRow(const QString &name, QWidget *parent, QBoxLayout *&layout,
+                 QBoxLayout::Direction direction, int spacing)
 {
-    auto *item = new QWidget;
+    auto *item = new QWidget(parent);
     item->setObjectName(name);
     layout = new QBoxLayout(direction, item);
     layout->setContentsMargins(0, 6, 0, 6);
@@ -29,66 +30,67 @@ QWidget *itemRow(const QString &name, QBoxLayout *&layout, QBoxLayout::Direction
     return item;
 }
 
-// A label in the date column on the left of an item.
+// A label in the date column on the left of an item; a lesson's time goes on a line of its own.
 QLabel *dateLabel(const QString &text, QWidget *parent)
 {
     QLabel *label = roleLabel(text, "strong", parent);
-    label->setWordWrap(true);
     label->setFixedWidth(dateColumnWidth);
     return label;
 }
 
-// A wrapped text that takes the room left in its row.
-QLabel *wrapped(const QString &text, const char *role, QWidget *parent)
+// A free text (a topic, a title) on one line, shortened with "…" when its room is too narrow.
+// Rows do without word wrap: wrapped labels make the layout measure their text again and again,
+// which took a third of the profile's opening.
+ElidedLabel *oneLine(const QString &text, const char *role, QWidget *parent)
 {
-    QLabel *label = roleLabel(text, role, parent);
-    label->setWordWrap(true);
-    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    auto *label = new ElidedLabel(text, parent);
+    if (role)
+        label->setProperty("role", QLatin1StringView(role));
     return label;
 }
 
 QString dateTimeText(const QDateTime &moment)
 {
-    return dateText(moment.date()) + QLatin1Char(' ') + lessonTime(moment);
+    return dateText(moment.date()) + QLatin1Char('\n') + lessonTime(moment);
 }
 
 } // namespace
 
-QWidget *profileLessonItem(const Lesson &lesson)
+QWidget *profileLessonItem(const Lesson &lesson, QWidget *parent)
 {
     QBoxLayout *row = nullptr;
-    QWidget *item =
-        itemRow(QStringLiteral("profile-lesson-") + lesson.id, row, QBoxLayout::LeftToRight, 12);
+    QWidget *item = itemRow(QStringLiteral("profile-lesson-") + lesson.id, parent, row,
+                            QBoxLayout::LeftToRight, 12);
     row->addWidget(dateLabel(dateTimeText(lesson.startsAt), item), 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     const QString topic = lesson.topic.trimmed();
-    texts->addWidget(wrapped(topic.isEmpty() ? QStringLiteral("Без темы") : topic, nullptr, item));
-    texts->addWidget(wrapped(label(lesson.status) + QStringLiteral(" · ") + money(lesson.price),
-                             "caption", item));
+    texts->addWidget(oneLine(topic.isEmpty() ? QStringLiteral("Без темы") : topic, nullptr, item));
+    texts->addWidget(roleLabel(label(lesson.status) + QStringLiteral(" · ") + money(lesson.price),
+                               "caption", item));
     row->addLayout(texts, 1);
     return item;
 }
 
-QWidget *profilePaymentItem(const Payment &payment)
+QWidget *profilePaymentItem(const Payment &payment, QWidget *parent)
 {
     QBoxLayout *row = nullptr;
-    QWidget *item =
-        itemRow(QStringLiteral("profile-payment-") + payment.id, row, QBoxLayout::LeftToRight, 12);
+    QWidget *item = itemRow(QStringLiteral("profile-payment-") + payment.id, parent, row,
+                            QBoxLayout::LeftToRight, 12);
     row->addWidget(dateLabel(dateText(payment.paidAt.date()), item));
-    row->addWidget(wrapped(label(payment.purpose), nullptr, item), 1);
+    row->addWidget(roleLabel(label(payment.purpose), nullptr, item), 1);
     row->addWidget(roleLabel(money(payment.amount), "strong", item));
     return item;
 }
 
-QWidget *profilePackageItem(const LessonPackage &package)
+QWidget *profilePackageItem(const LessonPackage &package, QWidget *parent)
 {
     QBoxLayout *column = nullptr;
-    QWidget *item = itemRow(QStringLiteral("profile-package-") + package.id, column,
+    QWidget *item = itemRow(QStringLiteral("profile-package-") + package.id, parent, column,
                             QBoxLayout::TopToBottom, 6);
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
-    titleRow->addWidget(wrapped(package.title, "strong", item), 1);
+    titleRow->addWidget(oneLine(package.title, "strong", item), 1);
     const Chip::Tone tone =
         package.status == LessonPackageStatus::active ? Chip::Tone::success : Chip::Tone::muted;
     titleRow->addWidget(new Chip(label(package.status), tone, item), 0, Qt::AlignTop);
@@ -104,29 +106,32 @@ QWidget *profilePackageItem(const LessonPackage &package)
 
     auto *countRow = new QHBoxLayout;
     countRow->setSpacing(8);
-    countRow->addWidget(wrapped(QStringLiteral("Осталось %1 из %2")
-                                    .arg(package.remainingLessons())
-                                    .arg(package.totalLessons),
-                                nullptr, item),
+    countRow->addWidget(roleLabel(QStringLiteral("Осталось %1 из %2")
+                                      .arg(package.remainingLessons())
+                                      .arg(package.totalLessons),
+                                  nullptr, item),
                         1);
     countRow->addWidget(roleLabel(money(package.price), "strong", item));
     column->addLayout(countRow);
     column->addWidget(
-        wrapped(QStringLiteral("Действует до ") + dateText(package.validUntil), "caption", item));
+        roleLabel(QStringLiteral("Действует до ") + dateText(package.validUntil), "caption", item));
     return item;
 }
 
-QWidget *profileHomeworkItem(const Homework &homework,
+QWidget *profileHomeworkItem(const Homework &homework, QWidget *parent,
                              std::function<void(const QString &key)> chosen)
 {
     QBoxLayout *row = nullptr;
-    QWidget *item = itemRow(QStringLiteral("profile-homework-") + homework.id, row,
+    QWidget *item = itemRow(QStringLiteral("profile-homework-") + homework.id, parent, row,
                             QBoxLayout::LeftToRight, 12);
     row->addWidget(dateLabel(dateText(homework.dueDate), item), 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(wrapped(homework.text, nullptr, item));
-    texts->addWidget(wrapped(label(homework.status), "caption", item));
+    // The text of an assignment is read in full.
+    QLabel *text = roleLabel(homework.text, nullptr, item);
+    text->setWordWrap(true);
+    texts->addWidget(text);
+    texts->addWidget(roleLabel(label(homework.status), "caption", item));
     row->addLayout(texts, 1);
 
     QToolButton *menu =

@@ -29,8 +29,8 @@ struct Metric
 class MetricCard : public InfoCard
 {
 public:
-    MetricCard()
-        : InfoCard(14)
+    explicit MetricCard(QWidget *parent)
+        : InfoCard(14, parent)
     {
         setFixedWidth(cardWidth);
     }
@@ -49,10 +49,10 @@ QString balanceLabel(qint64 balance)
                        : QStringLiteral("предоплата");
 }
 
-QWidget *metricCard(const Metric &metric)
+QWidget *metricCard(const Metric &metric, QWidget *parent)
 {
     const QString name = QStringLiteral("profile-metric-") + QLatin1StringView(metric.key);
-    auto *card = new MetricCard;
+    auto *card = new MetricCard(parent);
     card->setObjectName(name);
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(0, 0, 0, 0);
@@ -74,7 +74,8 @@ QWidget *metricCard(const Metric &metric)
 
 } // namespace
 
-QWidget *profileMetrics(qint64 balance, qint64 defaultPrice, const StudentProfileData &data)
+QWidget *profileMetrics(qint64 balance, qint64 defaultPrice, const StudentProfileData &data,
+                        QWidget *parent)
 {
     const Metric metrics[] = {
         {"balance", "account_balance_wallet", money(balance), balanceLabel(balance)},
@@ -85,10 +86,10 @@ QWidget *profileMetrics(qint64 balance, qint64 defaultPrice, const StudentProfil
         {"packages", "card_membership", QString::number(data.lessonsLeftInPackages),
          QStringLiteral("в абонементах")},
     };
-    auto *row = new FlowRow(gap, InfoCard::spacingFor(gap));
+    auto *row = new FlowRow(gap, InfoCard::spacingFor(gap), parent);
     row->setObjectName(QStringLiteral("profile-metrics"));
     for (const Metric &metric : metrics)
-        row->addWidget(metricCard(metric));
+        row->addWidget(metricCard(metric, row));
     return row;
 }
 

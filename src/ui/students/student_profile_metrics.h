@@ -14,6 +14,7 @@ struct StudentProfileData;
 // the lessons left in packages ("в абонементах").
 // Object names: the cards "profile-metric-<balance|lessons|completed|price|packages>", their
 // values "<card>-value" and labels "<card>-label".
-QWidget *profileMetrics(qint64 balance, qint64 defaultPrice, const StudentProfileData &data);
+QWidget *profileMetrics(qint64 balance, qint64 defaultPrice, const StudentProfileData &data,
+                        QWidget *parent);
 
 } // namespace kalinor

@@ -16,8 +16,22 @@ namespace {
 constexpr int cardGap = 12;
 constexpr int columnGap = 16;
 
-// A scrolling column of `cards`, ending in a stretch so that short content stays at the top.
-QScrollArea *scrollingColumn(const QString &name, const QList<QWidget *> &cards, QWidget *parent)
+using Section = ProfileSections::Section;
+
+// A column of sections, made in it, ending in a stretch so that short content stays at the top.
+void fillColumn(QWidget *content, const QList<Section> &sections,
+                const ProfileSections::MakeSection &make)
+{
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(InfoCard::spacingFor(cardGap));
+    for (const Section section : sections)
+        column->addWidget(make(section, content));
+}
+
+// A column of sections that scrolls by itself.
+QScrollArea *scrollingColumn(const QString &name, const QList<Section> &sections,
+                             const ProfileSections::MakeSection &make, QWidget *parent)
 {
     auto *area = new QScrollArea(parent);
     area->setObjectName(name);
@@ -27,73 +41,70 @@ QScrollArea *scrollingColumn(const QString &name, const QList<QWidget *> &cards,
     // The controls inside take the keyboard; the column itself is scrolled to them.
     area->setFocusPolicy(Qt::NoFocus);
     auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 6, 0);
-    column->setSpacing(InfoCard::spacingFor(cardGap));
-    for (QWidget *card : cards)
-        column->addWidget(card);
-    column->addStretch(1);
     area->setWidget(content);
+    fillColumn(content, sections, make);
+    auto *column = static_cast<QVBoxLayout *>(content->layout());
+    column->setContentsMargins(0, 0, 6, 0);
+    column->addStretch(1);
     return area;
 }
 
 } // namespace
 
-QWidget *profileSection(const QString &objectName, const QString &title,
-                        const QList<QWidget *> &items, const QString &emptyText)
+QWidget *profileSection(QWidget *parent, const QString &objectName, const QString &title,
+                        qsizetype count, const std::function<QWidget *(qsizetype, QWidget *)> &row,
+                        const QString &emptyText)
 {
-    auto *card = new InfoCard(16);
+    auto *card = new InfoCard(16, parent);
     card->setObjectName(objectName);
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
     column->addWidget(roleLabel(title, "section", card));
-    if (items.isEmpty()) {
+    if (count == 0) {
         QLabel *empty = roleLabel(emptyText, "muted", card);
         empty->setObjectName(objectName + QStringLiteral("-empty"));
         empty->setWordWrap(true);
         column->addWidget(empty);
         return card;
     }
-    for (qsizetype i = 0; i < items.size(); ++i) {
+    for (qsizetype i = 0; i < count; ++i) {
         if (i > 0) {
             auto *divider = new QFrame(card);
             divider->setProperty("role", QStringLiteral("hdivider"));
             column->addWidget(divider);
         }
-        items[i]->setParent(card);
-        column->addWidget(items[i]);
+        column->addWidget(row(i, card));
     }
     return card;
 }
 
-ProfileSections::ProfileSections(QWidget *packages, QWidget *homework, QWidget *lessons,
-                                 QWidget *payments, Mode mode, QWidget *parent)
+ProfileSections::ProfileSections(Mode mode, const MakeSection &make, QWidget *parent)
     : QWidget(parent)
     , m_mode(mode)
 {
     setObjectName(QStringLiteral("profile-sections"));
+    const QList<Section> inOrder {Section::packages, Section::homework, Section::lessons,
+                                  Section::payments};
     if (mode == Mode::flowing) {
-        auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(InfoCard::spacingFor(cardGap));
-        for (QWidget *card : {packages, homework, lessons, payments})
-            column->addWidget(card);
+        fillColumn(this, inOrder, make);
         return;
     }
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(columnGap);
     if (mode == Mode::list) {
-        m_columns = {scrollingColumn(QStringLiteral("profile-sections-list"),
-                                     {packages, homework, lessons, payments}, this)};
-    } else {
-        m_columns = {scrollingColumn(QStringLiteral("profile-sections-left"), {lessons}, this),
-                     scrollingColumn(QStringLiteral("profile-sections-right"),
-                                     {packages, homework, payments}, this)};
+        row->addWidget(
+            scrollingColumn(QStringLiteral("profile-sections-list"), inOrder, make, this));
+        return;
     }
-    for (QScrollArea *column : std::as_const(m_columns))
-        row->addWidget(column, 1);
+    row->addWidget(
+        scrollingColumn(QStringLiteral("profile-sections-left"), {Section::lessons}, make, this),
+        1);
+    row->addWidget(scrollingColumn(QStringLiteral("profile-sections-right"),
+                                   {Section::packages, Section::homework, Section::payments}, make,
+                                   this),
+                   1);
 }
 
 QSize ProfileSections::sizeHint() const
