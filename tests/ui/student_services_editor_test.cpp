@@ -353,15 +353,17 @@ TEST_F(StudentServicesEditorTest, TypedNumbersAreCheckedBeforeAnythingIsSaved)
         const char *discount; // the option
         const char *value;
         const char *refusal; // null when accepted
+        const char *refused; // the field the keyboard goes to
         std::optional<LessonDiscount> stored;
     };
     const Case cases[] = {
-        {"0", "none", "", nullptr, std::nullopt},
-        {"-100", "none", "", "Проверьте индивидуальную цену", std::nullopt},
-        {"abc", "none", "", "Проверьте индивидуальную цену", std::nullopt},
-        {"1500", "percent", "", "Проверьте размер скидки", std::nullopt},
-        {"1500", "fixed", "-5", "Проверьте размер скидки", std::nullopt},
-        {"1500", "percent", "150", nullptr, LessonDiscount {LessonDiscountType::percent, 150}},
+        {"0", "none", "", nullptr, nullptr, std::nullopt},
+        {"-100", "none", "", "Проверьте индивидуальную цену", "-price", std::nullopt},
+        {"abc", "percent", "5", "Проверьте индивидуальную цену", "-price", std::nullopt},
+        {"1500", "percent", "", "Проверьте размер скидки", "-discount-value", std::nullopt},
+        {"1500", "fixed", "-5", "Проверьте размер скидки", "-discount-value", std::nullopt},
+        {"1500", "percent", "150", nullptr, nullptr,
+         LessonDiscount {LessonDiscountType::percent, 150}},
     };
     const QString math = addService("Математика", 60, hourly, 1500);
     for (const Case &c : cases) {
@@ -377,6 +379,7 @@ TEST_F(StudentServicesEditorTest, TypedNumbersAreCheckedBeforeAnythingIsSaved)
             EXPECT_EQ(error()->text(), utf8(c.refusal));
             EXPECT_TRUE(error()->isVisible());
             EXPECT_TRUE(calls.isEmpty());
+            EXPECT_EQ(QApplication::focusWidget(), part(math, c.refused));
             EXPECT_EQ(price(math)->text(), utf8(c.price));
             click(dialog()->closeButton());
             waitForTask(std::move(task));

@@ -96,7 +96,7 @@ StudentServiceCard::StudentServiceCard(const StudentServiceEntry &entry, QWidget
 
 QString StudentServiceCard::name(const char *suffix) const
 {
-    return QStringLiteral("service-") + m_entry.service.id + QLatin1StringView(suffix);
+    return serviceControlName(m_entry.service.id, suffix);
 }
 
 void StudentServiceCard::buildDetails()

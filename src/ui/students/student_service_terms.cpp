@@ -10,15 +10,20 @@ namespace kalinor {
 namespace {
 
 // A typed number the terms may use: a whole number of at least 0, digit groups allowed.
-qint64 typedNumber(const QString &text, const QString &refusal)
+qint64 typedNumber(const QString &text, const QString &refusal, const QString &control)
 {
     const std::optional<qint64> value = parseRubleAmount(text);
     if (!value)
-        throw InvalidArgument(refusal);
+        throw InvalidArgument(refusal, control, text);
     return *value;
 }
 
 } // namespace
+
+QString serviceControlName(const QString &serviceId, const char *suffix)
+{
+    return QStringLiteral("service-") + serviceId + QLatin1StringView(suffix);
+}
 
 StudentServiceTerms initialTerms(const TeachingService &service,
                                  const std::optional<StudentService> &row)
@@ -71,13 +76,15 @@ QList<StudentServiceDraft> studentServiceDrafts(const QString &studentId,
         if (terms.individualPrice) {
             draft.priceRule = LessonPriceRule {
                 terms.mode,
-                typedNumber(terms.priceText, QStringLiteral("Проверьте индивидуальную цену"))};
+                typedNumber(terms.priceText, QStringLiteral("Проверьте индивидуальную цену"),
+                            serviceControlName(entry.service.id, "-price"))};
         }
         if (terms.discountChoice != StudentDiscountChoice::none) {
             draft.discount = LessonDiscount {
                 terms.discountChoice == StudentDiscountChoice::percent ? LessonDiscountType::percent
                                                                        : LessonDiscountType::fixed,
-                typedNumber(terms.discountText, QStringLiteral("Проверьте размер скидки"))};
+                typedNumber(terms.discountText, QStringLiteral("Проверьте размер скидки"),
+                            serviceControlName(entry.service.id, "-discount-value"))};
         }
         drafts.append(draft);
     }

@@ -45,9 +45,13 @@ QList<StudentServiceEntry> studentServiceEntries(const TutorWorkspace &workspace
 StudentServiceTerms initialTerms(const TeachingService &service,
                                  const std::optional<StudentService> &row);
 
+// The name of a control of the service's card: "service-<id>" and `suffix` ("-check", "-price").
+QString serviceControlName(const QString &serviceId, const char *suffix);
+
 // The student's whole selection as store drafts, in the order of `entries`, the unselected left
 // out. Raises InvalidArgument "Проверьте индивидуальную цену" or "Проверьте размер скидки" for a
-// typed number that is not a whole number of at least 0.
+// typed number that is not a whole number of at least 0; its field is the name of the control
+// that holds the number.
 QList<StudentServiceDraft> studentServiceDrafts(const QString &studentId,
                                                 const QList<StudentServiceEntry> &entries);
 

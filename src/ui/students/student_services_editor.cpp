@@ -9,9 +9,11 @@
 #include "ui/kit/theme.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -116,8 +118,19 @@ void StudentServicesEditor::save()
     QList<StudentServiceEntry> entries;
     for (const StudentServiceCard *card : std::as_const(m_cards))
         entries.append(card->entry());
+    QList<StudentServiceDraft> drafts;
     try {
-        const QList<StudentServiceDraft> drafts = studentServiceDrafts(m_studentId, entries);
+        drafts = studentServiceDrafts(m_studentId, entries);
+    } catch (const InvalidArgument &error) {
+        showError(error.message());
+        // The keyboard goes to the number to correct.
+        if (auto *field = findChild<QLineEdit *>(error.field())) {
+            field->setFocus(Qt::OtherFocusReason);
+            findChild<QScrollArea *>()->ensureWidgetVisible(field);
+        }
+        return;
+    }
+    try {
         setSaving(true);
         showError({});
         m_save(drafts);
