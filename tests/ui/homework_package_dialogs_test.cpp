@@ -220,11 +220,19 @@ TEST_F(HomeworkPackageDialogsTest, AProposedPriceOfZeroIsRefusedUntilAPriceIsTyp
     EXPECT_EQ(package.validUntil, QDate(2027, 2, 14));
 }
 
-TEST_F(HomeworkPackageDialogsTest, ChangingTheNumberOfLessonsKeepsTheProposedPrice)
+TEST_F(HomeworkPackageDialogsTest, ChangingTheNumberOfLessonsKeepsTheProposedPriceAndEnterGoesOn)
 {
     QCoro::Task<> task = openPackage(student(1500));
+    // Enter goes on from one line to the next without saving.
+    QTest::keyClick(packageField("package-title"), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), packageField("package-count"));
     retype(packageField("package-count"), QStringLiteral(" 8 "));
+    QTest::keyClick(packageField("package-count"), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), packageField("package-price"));
     EXPECT_EQ(packageField("package-price")->text(), QStringLiteral("6000"));
+    QTest::keyClick(packageField("package-price"), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), button(packageDialog(), "package-paid"));
+    EXPECT_TRUE(packages().isEmpty());
     click(packageDialog(), "package-save");
     waitForTask(std::move(task));
     ASSERT_EQ(packages().size(), 1);

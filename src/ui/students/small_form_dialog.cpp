@@ -9,6 +9,7 @@
 #include "ui/kit/theme.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -68,11 +69,9 @@ void SmallFormDialog::finish(const QList<QWidget *> &fields)
     body()->addWidget(m_error);
     body()->addStretch(1);
 
-    // Enter in a line moves on to the next field, so neither button is the default.
     m_cancel->setObjectName(m_names + QStringLiteral("-cancel"));
-    m_cancel->setAutoDefault(false);
     m_save->setObjectName(m_names + QStringLiteral("-save"));
-    m_save->setAutoDefault(false);
+    m_save->setDefault(true);
     footer()->addWidget(m_cancel);
     footer()->addWidget(m_save);
 
@@ -81,15 +80,28 @@ void SmallFormDialog::finish(const QList<QWidget *> &fields)
     for (qsizetype i = 0; i + 1 < chain.size(); ++i) {
         setTabOrder(chain[i], chain[i + 1]);
         if (auto *line = qobject_cast<QLineEdit *>(chain[i])) {
-            QWidget *next = chain[i + 1];
-            connect(line, &QLineEdit::returnPressed, next,
-                    [next] { next->setFocus(Qt::TabFocusReason); });
+            m_nextAfterLine.insert(line, chain[i + 1]);
+            line->installEventFilter(this);
         }
     }
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_save, &QPushButton::clicked, this, &SmallFormDialog::save);
     if (!fields.isEmpty())
         fields.front()->setFocus();
+}
+
+bool SmallFormDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter in a line goes on to the next field; it neither saves nor presses another button.
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        QWidget *next = m_nextAfterLine.value(watched);
+        if (next && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            next->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return DialogFrame::eventFilter(watched, event);
 }
 
 void SmallFormDialog::recheck()

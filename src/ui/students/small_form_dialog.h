@@ -4,6 +4,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -39,10 +40,13 @@ protected:
     // Once a save was refused for the fields, every edit checks them again.
     void recheck();
 
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void save();
 
     QString m_names;
+    QHash<QObject *, QWidget *> m_nextAfterLine;
     bool m_showErrors = false;
     QLabel *m_error;
     QPushButton *m_cancel;
