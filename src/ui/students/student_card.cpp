@@ -31,29 +31,23 @@ constexpr int servicesLines = 2;
 constexpr int noteLinesBeside = 2;
 constexpr int noteLinesAbove = 3;
 
-// Fonts as the application's style sheet gives them: body text, bold text, captions, chips.
-QFont bodyFont()
-{
-    return Theme::font(10);
-}
-
-QFont captionFont()
-{
-    return Theme::font(9);
-}
+// Point sizes as the application's style sheet gives them: body text and captions.
+constexpr qreal bodyPoints = 10;
+constexpr qreal captionPoints = 9;
 
 int nameRowHeight()
 {
-    return std::max(QFontMetrics(Theme::font(10, QFont::Bold)).height(),
-                    QFontMetrics(Theme::font(9, QFont::Medium)).height() + 6);
+    return std::max(QFontMetrics(Theme::font(bodyPoints, QFont::Bold)).height(),
+                    QFontMetrics(Theme::font(captionPoints, QFont::Medium)).height() + 6);
 }
 
 int bottomHeight(bool sideBySide)
 {
     const int figures = std::max(StudentBalance::heightHint(), buttonSize);
     if (sideBySide)
-        return std::max(ClampedLabel::heightOf(noteLinesBeside, captionFont()), figures);
-    return ClampedLabel::heightOf(noteLinesAbove, captionFont()) + stackGap + figures;
+        return std::max(ClampedLabel::heightOf(noteLinesBeside, Theme::font(captionPoints)),
+                        figures);
+    return ClampedLabel::heightOf(noteLinesAbove, Theme::font(captionPoints)) + stackGap + figures;
 }
 
 ClampedLabel *clamped(int lines, const char *role, QWidget *parent)
@@ -99,8 +93,8 @@ StudentCard::StudentCard(QWidget *parent)
 int StudentCard::heightFor(int width)
 {
     return 2 * liftRoom + 2 * padding + nameRowHeight() + nameGap
-        + ClampedLabel::heightOf(subtitleLines, bodyFont()) + linesGap
-        + ClampedLabel::heightOf(servicesLines, bodyFont()) + bottomGap
+        + ClampedLabel::heightOf(subtitleLines, Theme::font(bodyPoints)) + linesGap
+        + ClampedLabel::heightOf(servicesLines, Theme::font(bodyPoints)) + bottomGap
         + bottomHeight(width >= sideBySideFrom);
 }
 

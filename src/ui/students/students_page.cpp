@@ -91,13 +91,6 @@ QPushButton *named(QPushButton *button, const char *name)
 
 struct StudentsPage::Parts
 {
-    Parts(WorkspaceController &controller, std::shared_ptr<const Clock> clock,
-          std::function<void()> openServices)
-        : controller(controller)
-        , clock(std::move(clock))
-        , openServices(std::move(openServices))
-    { }
-
     WorkspaceController &controller;
     std::shared_ptr<const Clock> clock;
     std::function<void()> openServices;

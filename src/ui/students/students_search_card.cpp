@@ -54,8 +54,10 @@ StudentsSearchCard::StudentsSearchCard(QWidget *parent)
     setObjectName(QStringLiteral("students-search-card"));
     QLineEdit *edit = m_search->edit();
     edit->setObjectName(QStringLiteral("students-search"));
-    edit->addAction(materialIcon(QStringLiteral("search"), Theme::palette().onSurfaceVariant, 20),
-                    QLineEdit::LeadingPosition);
+    QAction *icon = edit->addAction(
+        materialIcon(QStringLiteral("search"), Theme::palette().onSurfaceVariant, 20),
+        QLineEdit::LeadingPosition);
+    icon->setText(QStringLiteral("Поиск"));
     edit->installEventFilter(this);
     // 320 wide, narrower only when the page is.
     m_search->setMaximumWidth(fieldWidth);
