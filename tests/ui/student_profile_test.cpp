@@ -8,6 +8,7 @@
 #include "widget_input.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -83,12 +84,10 @@ QStringList rowsOf(QWidget *section, const char *kind)
     return rows;
 }
 
-StudentDraft person(const char *lastName, const char *firstName, qint64 price = 1800)
+// A student of that name and price.
+StudentDraft person(const char *name, qint64 price = 1800)
 {
-    StudentDraft draft;
-    draft.lastName = utf8(lastName);
-    draft.firstName = utf8(firstName);
-    draft.name = draft.lastName + QLatin1Char(' ') + draft.firstName;
+    StudentDraft draft = studentNamed(name);
     draft.defaultPrice = price;
     return draft;
 }
@@ -100,7 +99,7 @@ protected:
     void SetUp() override
     {
         openController();
-        anna = controller->addStudent(person("Иванова", "Анна"));
+        anna = controller->addStudent(person("Иванова Анна"));
         window->resize(1280, 900);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -172,8 +171,8 @@ TEST_F(StudentProfileTest, ContactsAndContractRowsSayWhatIsKnown)
         StudentDraft draft;
         const char *student, *person, *contract;
     };
-    StudentDraft bare = person("Петров", "Борис");
-    StudentDraft withPerson = person("Орлова", "Вера");
+    StudentDraft bare = person("Петров Борис");
+    StudentDraft withPerson = person("Орлова Вера");
     withPerson.subject = utf8("Математика");
     withPerson.contact = utf8("@vera");
     withPerson.contactPersonLastName = utf8("Орлова");
@@ -260,7 +259,7 @@ TEST_F(StudentProfileTest, SectionsListTheNewestRowsOrTheirEmptyTexts)
         ids.append(addLesson(anna, QDateTime(QDate(2026, 11, day), QTime(10, 0)), "Дроби"));
     controller->updateLessonStatus(ids[1], LessonStatus::completed);
     controller->updateLessonStatus(ids[6], LessonStatus::completed);
-    const QString other = controller->addStudent(person("Петров", "Борис"));
+    const QString other = controller->addStudent(person("Петров Борис"));
     addLesson(other, QDateTime(QDate(2026, 12, 1), QTime(10, 0)));
     open(anna);
     auto *lessons = profile->findChild<QWidget *>(QStringLiteral("profile-lessons"));
@@ -513,6 +512,40 @@ TEST_F(StudentProfileTest, HomeworkMenuStoresTheStatusAndSaysSo)
     ASSERT_NE(snack, nullptr);
     EXPECT_EQ(snack->text(), utf8("Задание убрано в архив"));
     EXPECT_TRUE(profile->isVisible());
+}
+
+TEST_F(StudentProfileTest, TabFollowsTheReadingOrderOverNamedControls)
+{
+    controller->addHomework(anna, utf8("Упражнение 5"), QDate(2026, 12, 20));
+    const QString homework = controller->workspace()->homeworks().front().id;
+    open(anna);
+    QApplication::setActiveWindow(profile);
+    settle();
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("profile-edit"));
+
+    QStringList order;
+    QStringList names;
+    for (int i = 0; i < 10; ++i) {
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        order.append(focused->objectName());
+        names.append(QAccessible::queryAccessibleInterface(focused)->text(QAccessible::Name));
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    EXPECT_EQ(
+        order,
+        (QStringList {
+            QStringLiteral("profile-edit"), QStringLiteral("profile-status"),
+            QStringLiteral("profile-close"), QStringLiteral("profile-action-lesson"),
+            QStringLiteral("profile-action-series"), QStringLiteral("profile-action-payment"),
+            QStringLiteral("profile-action-services"), QStringLiteral("profile-action-package"),
+            QStringLiteral("profile-action-homework"),
+            QStringLiteral("profile-homework-menu-") + homework}));
+    EXPECT_EQ(names,
+              (QStringList {utf8("Править"), utf8("Статус ученика"), utf8("Закрыть"),
+                            utf8("Занятие"), utf8("Серия"), utf8("Оплата"), utf8("Предметы"),
+                            utf8("Абонемент"), utf8("Задание"), utf8("Действия с заданием")}));
 }
 
 } // namespace

@@ -2,14 +2,13 @@
 
 #include "domain/student_roster.h"
 #include "domain/tutor_workspace.h"
-#include "ui/kit/icons.h"
+#include "student_profile_card_parts.h"
 #include "ui/kit/info_card.h"
 #include "ui/kit/theme.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QStringList>
-#include <QVBoxLayout>
 
 namespace kalinor {
 
@@ -33,11 +32,7 @@ void addRow(QGridLayout *grid, QWidget *card, const char *icon, const QString &l
             const QString &value, const QString &name)
 {
     const int row = grid->rowCount();
-    auto *iconLabel = new QLabel(card);
-    iconLabel->setPixmap(
-        materialPixmap(QString::fromLatin1(icon), Theme::palette().primary, iconSize));
-    iconLabel->setFixedSize(iconSize, iconSize);
-    grid->addWidget(iconLabel, row, 0, Qt::AlignTop);
+    grid->addWidget(cardIcon(QString::fromLatin1(icon), iconSize, card), row, 0, Qt::AlignTop);
     QLabel *caption = roleLabel(label, "muted", card);
     caption->setFixedWidth(labelWidth);
     caption->setWordWrap(true);
@@ -62,9 +57,7 @@ QWidget *profileContactsCard(const Student &student, QWidget *parent)
 {
     auto *card = new InfoCard(16, parent);
     card->setObjectName(QStringLiteral("profile-contacts"));
-    auto *column = new QVBoxLayout(card);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    QBoxLayout *column = cardLayout(card, QBoxLayout::TopToBottom, 10);
     column->addWidget(roleLabel(QStringLiteral("Контакты и договор"), "section", card));
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(10);

@@ -7,6 +7,7 @@
 #include "store/workspace_controller.h"
 #include "student_dialogs.h"
 #include "student_profile_actions.h"
+#include "student_profile_card_parts.h"
 #include "student_profile_contacts.h"
 #include "student_profile_header.h"
 #include "student_profile_items.h"
@@ -16,7 +17,6 @@
 #include "ui/finance/payment_dialog.h"
 #include "ui/kit/dialog_errors.h"
 #include "ui/kit/dialog_frame.h"
-#include "ui/kit/icons.h"
 #include "ui/kit/info_card.h"
 #include "ui/kit/snack_bar.h"
 #include "ui/kit/theme.h"
@@ -25,7 +25,6 @@
 #include "ui/schedule/lesson_series_dialog.h"
 
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -78,13 +77,8 @@ QWidget *noteCard(const QString &note, QWidget *parent)
 {
     auto *card = new InfoCard(16, parent);
     card->setObjectName(QStringLiteral("profile-note"));
-    auto *row = new QHBoxLayout(card);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
-    auto *icon = new QLabel(card);
-    icon->setPixmap(materialPixmap(QStringLiteral("sticky_note_2"), Theme::palette().primary, 22));
-    icon->setFixedSize(22, 22);
-    row->addWidget(icon, 0, Qt::AlignTop);
+    QBoxLayout *row = cardLayout(card, QBoxLayout::LeftToRight, 12);
+    row->addWidget(cardIcon(QStringLiteral("sticky_note_2"), 22, card), 0, Qt::AlignTop);
     QLabel *text = roleLabel(note, nullptr, card);
     text->setWordWrap(true);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);

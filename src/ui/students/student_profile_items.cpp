@@ -49,6 +49,19 @@ ElidedLabel *oneLine(const QString &text, const char *role, QWidget *parent)
     return label;
 }
 
+// A row with the date column on the left and, beside it, a column for the texts (`texts`);
+// `row` takes what follows on the right.
+QWidget *datedItem(const QString &name, const QString &date, QWidget *parent, QBoxLayout *&row,
+                   QVBoxLayout *&texts)
+{
+    QWidget *item = itemRow(name, parent, row, QBoxLayout::LeftToRight, 12);
+    row->addWidget(dateLabel(date, item), 0, Qt::AlignTop);
+    texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    row->addLayout(texts, 1);
+    return item;
+}
+
 QString dateTimeText(const QDateTime &moment)
 {
     return dateText(moment.date()) + QLatin1Char('\n') + lessonTime(moment);
@@ -59,27 +72,24 @@ QString dateTimeText(const QDateTime &moment)
 QWidget *profileLessonItem(const Lesson &lesson, QWidget *parent)
 {
     QBoxLayout *row = nullptr;
-    QWidget *item = itemRow(QStringLiteral("profile-lesson-") + lesson.id, parent, row,
-                            QBoxLayout::LeftToRight, 12);
-    row->addWidget(dateLabel(dateTimeText(lesson.startsAt), item), 0, Qt::AlignTop);
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(2);
+    QVBoxLayout *texts = nullptr;
+    QWidget *item = datedItem(QStringLiteral("profile-lesson-") + lesson.id,
+                              dateTimeText(lesson.startsAt), parent, row, texts);
     const QString topic = lesson.topic.trimmed();
     texts->addWidget(oneLine(topic.isEmpty() ? QStringLiteral("Без темы") : topic, nullptr, item));
     texts->addWidget(roleLabel(label(lesson.status) + QStringLiteral(" · ") + money(lesson.price),
                                "caption", item));
-    row->addLayout(texts, 1);
     return item;
 }
 
 QWidget *profilePaymentItem(const Payment &payment, QWidget *parent)
 {
     QBoxLayout *row = nullptr;
-    QWidget *item = itemRow(QStringLiteral("profile-payment-") + payment.id, parent, row,
-                            QBoxLayout::LeftToRight, 12);
-    row->addWidget(dateLabel(dateText(payment.paidAt.date()), item));
-    row->addWidget(roleLabel(label(payment.purpose), nullptr, item), 1);
-    row->addWidget(roleLabel(money(payment.amount), "strong", item));
+    QVBoxLayout *texts = nullptr;
+    QWidget *item = datedItem(QStringLiteral("profile-payment-") + payment.id,
+                              dateText(payment.paidAt.date()), parent, row, texts);
+    texts->addWidget(roleLabel(label(payment.purpose), nullptr, item));
+    row->addWidget(roleLabel(money(payment.amount), "strong", item), 0, Qt::AlignTop);
     return item;
 }
 
@@ -122,17 +132,14 @@ QWidget *profileHomeworkItem(const Homework &homework, QWidget *parent,
                              std::function<void(const QString &key)> chosen)
 {
     QBoxLayout *row = nullptr;
-    QWidget *item = itemRow(QStringLiteral("profile-homework-") + homework.id, parent, row,
-                            QBoxLayout::LeftToRight, 12);
-    row->addWidget(dateLabel(dateText(homework.dueDate), item), 0, Qt::AlignTop);
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(2);
+    QVBoxLayout *texts = nullptr;
+    QWidget *item = datedItem(QStringLiteral("profile-homework-") + homework.id,
+                              dateText(homework.dueDate), parent, row, texts);
     // The text of an assignment is read in full.
     QLabel *text = roleLabel(homework.text, nullptr, item);
     text->setWordWrap(true);
     texts->addWidget(text);
     texts->addWidget(roleLabel(label(homework.status), "caption", item));
-    row->addLayout(texts, 1);
 
     QToolButton *menu =
         iconButton(QStringLiteral("more_vert"), QStringLiteral("Действия с заданием"), item);

@@ -2,13 +2,12 @@
 
 #include "domain/formatters.h"
 #include "domain/student_profile.h"
-#include "ui/kit/icons.h"
+#include "student_profile_card_parts.h"
 #include "ui/kit/info_card.h"
 #include "ui/kit/page_frame.h"
 #include "ui/kit/theme.h"
 
 #include <QLabel>
-#include <QVBoxLayout>
 
 namespace kalinor {
 
@@ -54,13 +53,8 @@ QWidget *metricCard(const Metric &metric, QWidget *parent)
     const QString name = QStringLiteral("profile-metric-") + QLatin1StringView(metric.key);
     auto *card = new MetricCard(parent);
     card->setObjectName(name);
-    auto *column = new QVBoxLayout(card);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    auto *icon = new QLabel(card);
-    icon->setPixmap(materialPixmap(QString::fromLatin1(metric.icon), Theme::palette().primary, 22));
-    icon->setFixedSize(22, 22);
-    column->addWidget(icon);
+    QBoxLayout *column = cardLayout(card, QBoxLayout::TopToBottom, 4);
+    column->addWidget(cardIcon(QString::fromLatin1(metric.icon), 22, card));
     QLabel *value = roleLabel(metric.value, "value", card);
     value->setObjectName(name + QStringLiteral("-value"));
     column->addWidget(value);

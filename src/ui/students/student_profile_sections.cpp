@@ -1,5 +1,6 @@
 #include "student_profile_sections.h"
 
+#include "student_profile_card_parts.h"
 #include "ui/kit/info_card.h"
 #include "ui/kit/theme.h"
 
@@ -57,9 +58,7 @@ QWidget *profileSection(QWidget *parent, const QString &objectName, const QStrin
 {
     auto *card = new InfoCard(16, parent);
     card->setObjectName(objectName);
-    auto *column = new QVBoxLayout(card);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    QBoxLayout *column = cardLayout(card, QBoxLayout::TopToBottom, 6);
     column->addWidget(roleLabel(title, "section", card));
     if (count == 0) {
         QLabel *empty = roleLabel(emptyText, "muted", card);
