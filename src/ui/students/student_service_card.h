@@ -13,14 +13,15 @@ class SegmentedButton;
 class SwitchToggle;
 class TextField;
 
-// One catalogue service in the student's services editor: a check box with the service's name,
-// under it the catalogue terms ("60 мин · 1 500 ₽/час") or "Услуга в архиве"; while
-// ticked, the switch "Индивидуальная цена" (then the mode and the price field) and the discount
-// choice (then its field). Every control updates the kept terms at once; unticking only hides the
-// terms, so ticking again brings them back as they were. Object names (by the service's id):
-// "service-<id>" (the card), "service-<id>-check", "service-<id>-individual", "service-<id>-mode"
-// (options "hourly", "fixed"), "service-<id>-price" (the line edit), "service-<id>-discount"
-// (options "none", "percent", "fixed"), "service-<id>-discount-value" (the line edit).
+// One catalogue service in the student's services editor: a check box with the service's
+// name, under it the catalogue terms or "Услуга в архиве".
+// While ticked: the switch "Индивидуальная цена" (then the mode and the price field) and the
+// discount choice (then its field). Every control updates the kept terms at once; unticking
+// only hides the terms, so ticking again brings them back as they were.
+// Object names (by the service's id): "service-<id>" (the card), "service-<id>-check",
+// "service-<id>-terms", "service-<id>-individual", "service-<id>-mode" (options "hourly",
+// "fixed"), "service-<id>-price" (the line edit), "service-<id>-discount" (options "none",
+// "percent", "fixed"), "service-<id>-discount-value" (the line edit).
 class StudentServiceCard : public InfoCard
 {
 public:
