@@ -12,6 +12,7 @@
 #include "widget_input.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QApplication>
 #include <QDialog>
@@ -488,6 +489,47 @@ TEST_F(StudentsPageTest, TabFollowsTheReadingOrder)
                       QStringLiteral("student-row-") + ivanova + utf8(": Иванова Ольга"),
                       utf8("student-card-open: Белов Пётр"),
                       utf8("student-card-pay: Добавить оплату")}));
+}
+
+// Every control has a name and the role of what it does, wide and narrow: the selected row is a
+// checked check box, a card a button named by the student with its balance in the description.
+TEST_F(StudentsPageTest, EveryControlHasANameAndARole)
+{
+    fillPractice();
+    openPage();
+    const auto unnamed = [&] {
+        QStringList found;
+        for (QWidget *widget : page->findChildren<QWidget *>()) {
+            if (!widget->isVisibleTo(page.get()) || !(widget->focusPolicy() & Qt::TabFocus)
+                || qobject_cast<QAbstractScrollArea *>(widget))
+                continue;
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+            if (!accessible || accessible->text(QAccessible::Name).trimmed().isEmpty())
+                found.append(QLatin1StringView(widget->metaObject()->className()) + QLatin1Char(' ')
+                             + widget->objectName());
+        }
+        return found;
+    };
+    EXPECT_EQ(unnamed(), QStringList());
+    QAccessibleInterface *selected = QAccessible::queryAccessibleInterface(row(belov));
+    EXPECT_EQ(selected->role(), QAccessible::CheckBox); // a checkable button
+    EXPECT_TRUE(selected->state().checkable);
+    EXPECT_TRUE(selected->state().checked);
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(row(volkov))->state().checked);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(row(volkov))->text(QAccessible::Description),
+              utf8("Математика, долг -1 500 ₽"));
+
+    page->resize(700, 900);
+    settle();
+    EXPECT_EQ(unnamed(), QStringList());
+    auto *card = find<StudentCard>(QStringLiteral("student-card-") + volkov);
+    ASSERT_NE(card, nullptr);
+    QAccessibleInterface *open = QAccessible::queryAccessibleInterface(card->openButton());
+    EXPECT_EQ(open->role(), QAccessible::Button);
+    EXPECT_EQ(open->text(QAccessible::Name), utf8("Волков Артём"));
+    EXPECT_EQ(open->text(QAccessible::Description),
+              utf8("активен, Математика, долг: -1 500 ₽"));
+    EXPECT_EQ(descriptionOf(card->payButton()), utf8("Волков Артём"));
 }
 
 } // namespace
