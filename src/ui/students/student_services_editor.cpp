@@ -82,9 +82,8 @@ StudentServicesEditor::StudentServicesEditor(SaveStudentServices save, QString s
         limitHeight(std::max(48, parent->window()->height() - dialogHeight));
 
     body()->setSpacing(InfoCard::spacingFor(8));
-    // Each card is made in the list's own widget, so that Tab meets the cards in their order.
     for (const StudentServiceEntry &entry : studentServiceEntries(workspace, m_studentId)) {
-        auto *card = new StudentServiceCard(entry, body()->parentWidget());
+        auto *card = new StudentServiceCard(entry, this);
         body()->addWidget(card);
         m_cards.append(card);
     }
