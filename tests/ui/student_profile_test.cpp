@@ -356,14 +356,16 @@ TEST_F(StudentProfileTest, TheLayoutFollowsTheWindow)
         const char *sections; // the scrolling columns, none when everything flows
     };
     const Case cases[] = {
-        {{700, 900}, 540, ""},     {{1280, 700}, 540, ""},           {{500, 900}, 468, ""},
-        {{800, 900}, 768, "list"}, {{1280, 900}, 860, "left right"},
+        {{700, 900}, 540, ""}, {{1280, 700}, 540, ""},    {{500, 900}, 468, ""},
+        {{420, 900}, 388, ""}, {{800, 900}, 768, "list"}, {{1280, 900}, 860, "left right"},
     };
+    // A long surname takes the header's room on a narrow window.
+    const QString longName = controller->addStudent(person("Константинопольская Анна"));
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.window.width() << "x" << c.window.height());
         window->resize(c.window);
         settle();
-        open(anna);
+        open(longName);
         EXPECT_EQ(profile->width(), c.width);
         QStringList columns;
         for (const char *name : {"list", "left", "right"}) {
@@ -386,6 +388,12 @@ TEST_F(StudentProfileTest, TheLayoutFollowsTheWindow)
                                 ->mapTo(profile, QPoint())
                                 .y());
             EXPECT_TRUE(std::is_sorted(tops.cbegin(), tops.cend()));
+        }
+        // Nothing runs past the dialog's right edge, the header's buttons included.
+        for (const char *name : {"profile-close", "profile-edit", "profile-contacts"}) {
+            auto *part = profile->findChild<QWidget *>(QLatin1StringView(name));
+            EXPECT_LE(part->mapTo(profile, QPoint(part->width(), 0)).x(), profile->width() - 24)
+                << name;
         }
         // Three action buttons a row from a row of 500, else two.
         auto *actions = profile->findChild<QWidget *>(QStringLiteral("profile-actions"));

@@ -143,13 +143,15 @@ StudentProfileDialog::StudentProfileDialog(StudentProfileInputs inputs, QWidget 
     // Every part is made in its place: a widget moved into another parent has its style worked
     // out again, which would cost more than the rest of the opening.
     QWidget *content = body()->parentWidget();
+    const QMargins margins = layout()->contentsMargins() + body()->contentsMargins();
+    const int contentWidth = width() - margins.left() - margins.right();
     QWidget *header =
         profileHeader(student, profileDetails(*m_inputs.workspace, student), closeButton(),
                       {[this] { edit(); },
                        [this](StudentStatus status) {
                            setStatus(status);
                        }},
-                      content);
+                      contentWidth, content);
     body()->addWidget(header);
     m_tabStops += {header->findChild<QWidget *>(QStringLiteral("profile-edit")),
                    header->findChild<QWidget *>(QStringLiteral("profile-status")), closeButton()};
@@ -162,10 +164,8 @@ StudentProfileDialog::StudentProfileDialog(StudentProfileInputs inputs, QWidget 
     if (!student.note.trimmed().isEmpty())
         body()->addWidget(noteCard(student.note.trimmed(), content));
 
-    const QMargins margins = layout()->contentsMargins() + body()->contentsMargins();
-    const ProfileSections::Mode mode = compact
-        ? ProfileSections::Mode::flowing
-        : ProfileSections::framedMode(width() - margins.left() - margins.right());
+    const ProfileSections::Mode mode =
+        compact ? ProfileSections::Mode::flowing : ProfileSections::framedMode(contentWidth);
     auto *sections = new ProfileSections(
         mode,
         [this, &data](ProfileSections::Section which, QWidget *parent) {

@@ -4,17 +4,38 @@
 #include "ui/kit/buttons.h"
 #include "ui/kit/theme.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kalinor {
 
 namespace {
 
 constexpr int detailLines = 2;
+constexpr int spacing = 8;
+constexpr int smallestTextWidth = 200;
+
+// Whether the name (its longest word, and never less than a readable column) and the buttons
+// fit side by side in `width`.
+bool fitsOneRow(QLabel *name, const QList<QWidget *> &buttons, int width)
+{
+    name->ensurePolished();
+    const QFontMetrics metrics(name->font());
+    int needed = smallestTextWidth;
+    for (const QString &word : name->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        needed = std::max(needed, metrics.horizontalAdvance(word));
+    for (QWidget *button : buttons) {
+        button->ensurePolished();
+        needed += spacing + button->sizeHint().width();
+    }
+    return needed <= width;
+}
 
 // The status menu's items: an archived student can only come back.
 QList<ActionMenuItem> statusItems(bool archived)
@@ -35,13 +56,14 @@ QList<ActionMenuItem> statusItems(bool archived)
 } // namespace
 
 QWidget *profileHeader(const Student &student, const QString &details, QToolButton *closeButton,
-                       ProfileHeaderActions actions, QWidget *parent)
+                       ProfileHeaderActions actions, int width, QWidget *parent)
 {
     auto *header = new QWidget(parent);
     header->setObjectName(QStringLiteral("profile-header"));
-    auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    auto *grid = new QGridLayout(header);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(spacing);
+    grid->setColumnStretch(0, 1);
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
@@ -59,12 +81,14 @@ QWidget *profileHeader(const Student &student, const QString &details, QToolButt
         detailsLabel->setMaximumHeight(detailLines * detailsLabel->fontMetrics().lineSpacing());
         texts->addWidget(detailsLabel);
     }
-    row->addLayout(texts, 1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(spacing);
 
     QPushButton *edit = outlinedButton(QStringLiteral("Править"), QStringLiteral("edit"), header);
     edit->setObjectName(QStringLiteral("profile-edit"));
     QObject::connect(edit, &QPushButton::clicked, header, std::move(actions.edit));
-    row->addWidget(edit, 0, Qt::AlignTop);
+    buttons->addWidget(edit);
 
     QToolButton *status =
         iconButton(QStringLiteral("manage_accounts"), QStringLiteral("Статус ученика"), header);
@@ -76,11 +100,20 @@ QWidget *profileHeader(const Student &student, const QString &details, QToolButt
             if (const auto chosen = fromStoredName<StudentStatus>(key))
                 setStatus(*chosen);
         });
-    row->addWidget(status, 0, Qt::AlignTop);
+    buttons->addWidget(status);
+    // Side by side when there is room, else the buttons above the name, which then has the
+    // whole width.
+    if (fitsOneRow(name, {edit, status, closeButton}, width)) {
+        grid->addLayout(texts, 0, 0);
+        grid->addLayout(buttons, 0, 1, Qt::AlignTop);
+    } else {
+        grid->addLayout(buttons, 0, 0, Qt::AlignLeft | Qt::AlignTop);
+        grid->addLayout(texts, 1, 0, 1, 3);
+    }
 
     closeButton->setParent(header);
     closeButton->setObjectName(QStringLiteral("profile-close"));
-    row->addWidget(closeButton, 0, Qt::AlignTop);
+    grid->addWidget(closeButton, 0, 2, Qt::AlignTop);
     return header;
 }
 
