@@ -12,7 +12,6 @@
 #include "widget_input.h"
 
 #include <QAbstractButton>
-#include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QApplication>
 #include <QDialog>
@@ -497,16 +496,19 @@ TEST_F(StudentsPageTest, EveryControlHasANameAndARole)
 {
     fillPractice();
     openPage();
+    // The Tab stops of the whole page, once round, that screen readers would hear no name of.
     const auto unnamed = [&] {
+        QWidget *first = find(QStringLiteral("students-reset"));
+        first->setFocus(Qt::TabFocusReason);
         QStringList found;
-        for (QWidget *widget : page->findChildren<QWidget *>()) {
-            if (!widget->isVisibleTo(page.get()) || !(widget->focusPolicy() & Qt::TabFocus)
-                || qobject_cast<QAbstractScrollArea *>(widget))
-                continue;
-            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
-            if (!accessible || accessible->text(QAccessible::Name).trimmed().isEmpty())
-                found.append(QLatin1StringView(widget->metaObject()->className()) + QLatin1Char(' ')
-                             + widget->objectName());
+        for (int i = 0; i < 100; ++i) {
+            const QWidget *focused = QApplication::focusWidget();
+            const QString stop = tabWalk(1).value(0);
+            // The page's scroll area takes the keyboard to scroll; it is no control of its own.
+            if (stop.endsWith(QStringLiteral(": ")) && !focused->inherits("QAbstractScrollArea"))
+                found.append(QLatin1StringView(focused->metaObject()->className()) + stop);
+            if (QApplication::focusWidget() == first)
+                break;
         }
         return found;
     };
