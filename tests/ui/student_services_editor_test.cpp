@@ -548,19 +548,36 @@ TEST_F(StudentServicesEditorTest, TheDialogKeepsToItsSizeAndTheWindow)
     {
         int windowWidth;
         int width;
+        int termsIndent; // where the terms of a ticked service start in its card
     };
-    const Case cases[] = {{1000, 720}, {700, 668}};
-    for (int i = 0; i < 9; ++i)
-        addService(("Услуга " + std::to_string(i)).c_str(), 60, fixed, 1000 + i);
+    const Case cases[] = {{1000, 720, 44}, {700, 668, 44}, {360, 328, 0}};
+    QString first;
+    for (int i = 0; i < 9; ++i) {
+        const QString id = addService(("Услуга " + std::to_string(i)).c_str(), 60, fixed, 1000 + i);
+        first = first.isEmpty() ? id : first;
+    }
     const QString anna = addStudent("Анна");
+    controller->saveStudentServices(anna,
+                                    {{anna, first, LessonPriceRule {fixed, 900},
+                                      LessonDiscount {LessonDiscountType::percent, 5}}});
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.windowWidth);
         window->resize(c.windowWidth, 900);
         settle();
         QCoro::Task<> task = open(anna);
         ASSERT_NE(dialog(), nullptr);
         EXPECT_EQ(dialog()->width(), c.width);
         EXPECT_EQ(dialog()->height(), 620);
-        EXPECT_GT(dialog()->findChild<QScrollArea *>()->verticalScrollBar()->maximum(), 0);
+        auto *scroll = dialog()->findChild<QScrollArea *>();
+        EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+        // Nothing runs past the card's right edge, however narrow the window.
+        QWidget *card = part(first, "");
+        EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
+        for (QWidget *control : {part(first, "-individual"), part(first, "-discount")}) {
+            EXPECT_LE(control->mapTo(card, QPoint(control->width(), 0)).x(), card->width());
+            EXPECT_EQ(control->mapTo(card, QPoint(0, 0)).x(),
+                      card->contentsMargins().left() + c.termsIndent);
+        }
         click(dialog()->closeButton());
         waitForTask(std::move(task));
     }

@@ -10,6 +10,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -21,6 +22,7 @@ namespace {
 
 constexpr int padding = 14;
 constexpr int textIndent = 44; // where the check box's text begins
+constexpr int detailsTop = 12;
 constexpr int fieldWidth = 220;
 
 const LessonPricingMode modes[] = {LessonPricingMode::hourly, LessonPricingMode::fixed};
@@ -103,8 +105,10 @@ void StudentServiceCard::buildDetails()
 {
     const StudentServiceTerms &terms = m_entry.terms;
     m_details = new QWidget(this);
+    // The card's width decides where the terms start (resizeEvent), not the other way round.
+    m_details->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_detailsColumn = new QVBoxLayout(m_details);
-    m_detailsColumn->setContentsMargins(textIndent, 12, 0, 0);
+    m_detailsColumn->setContentsMargins(textIndent, detailsTop, 0, 0);
     m_detailsColumn->setSpacing(12);
 
     m_individual = new SwitchToggle(QStringLiteral("Индивидуальная цена"), m_details);
@@ -157,6 +161,17 @@ void StudentServiceCard::refresh()
         replaceField(m_discountValue, discount, "-discount-value", terms.discountText,
                      m_discount->option(2), &StudentServiceTerms::discountText);
     m_discountValue->setVisible(terms.discountChoice != StudentDiscountChoice::none);
+}
+
+void StudentServiceCard::resizeEvent(QResizeEvent *event)
+{
+    // The terms stand in the column of the service's name while the widest choice fits there,
+    // and under the check box too in a narrower card.
+    const int room = event->size().width() - 2 * padding - textIndent;
+    const int indent = room >= m_discount->sizeHint().width() ? textIndent : 0;
+    if (m_detailsColumn->contentsMargins().left() != indent)
+        m_detailsColumn->setContentsMargins(indent, detailsTop, 0, 0);
+    InfoCard::resizeEvent(event);
 }
 
 void StudentServiceCard::replaceField(TextField *&field, const QString &label, const char *suffix,

@@ -30,6 +30,9 @@ public:
     // The service with the terms as they stand now.
     const StudentServiceEntry &entry() const { return m_entry; }
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     QString name(const char *suffix) const;
     void buildDetails();
