@@ -192,7 +192,7 @@ TEST_F(StudentProfileTest, ContactsAndContractRowsSayWhatIsKnown)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QString id = controller->addStudent(c.draft);
-        open(id);
+        ASSERT_NE(open(id), nullptr);
         EXPECT_EQ(textOf(profile, QStringLiteral("profile-contacts-student")), utf8(c.student));
         EXPECT_EQ(textOf(profile, QStringLiteral("profile-contacts-person")), utf8(c.person));
         EXPECT_EQ(textOf(profile, QStringLiteral("profile-contacts-contract")), utf8(c.contract));
@@ -228,7 +228,7 @@ TEST_F(StudentProfileTest, TheStatusMenuStoresTheChoiceAndCloses)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         controller->updateStudentStatus(anna, c.before);
-        open(anna);
+        ASSERT_NE(open(anna), nullptr);
         click(profile, QStringLiteral("profile-status"));
         EXPECT_EQ(menuItems(QStringLiteral("profile-status")), c.items);
         choose(QStringLiteral("profile-status"), c.choice);
@@ -240,7 +240,7 @@ TEST_F(StudentProfileTest, TheStatusMenuStoresTheChoiceAndCloses)
 
 TEST_F(StudentProfileTest, SectionsListTheNewestRowsOrTheirEmptyTexts)
 {
-    open(anna);
+    ASSERT_NE(open(anna), nullptr);
     const std::pair<const char *, const char *> empty[] = {
         {"profile-packages-empty", "Абонементов пока нет."},
         {"profile-homework-empty", "Заданий пока нет."},
@@ -261,7 +261,7 @@ TEST_F(StudentProfileTest, SectionsListTheNewestRowsOrTheirEmptyTexts)
     controller->updateLessonStatus(ids[6], LessonStatus::completed);
     const QString other = controller->addStudent(person("Петров Борис"));
     addLesson(other, QDateTime(QDate(2026, 12, 1), QTime(10, 0)));
-    open(anna);
+    ASSERT_NE(open(anna), nullptr);
     auto *lessons = profile->findChild<QWidget *>(QStringLiteral("profile-lessons"));
     ASSERT_NE(lessons, nullptr);
     // Days 12 down to 5.
@@ -298,7 +298,7 @@ TEST_F(StudentProfileTest, PackagesShowWhatIsLeftAndOnlyActiveOnesCount)
          "WHERE title = 'Прошлый';");
     exec("UPDATE lesson_packages SET used_lessons = 2, status = 'expired' WHERE title = 'Старый';");
     openController();
-    open(anna);
+    ASSERT_NE(open(anna), nullptr);
 
     EXPECT_EQ(metric("packages"), QStringLiteral("5"));
     const StudentProfileData data = studentProfileData(*controller->workspace(), anna);
@@ -339,7 +339,7 @@ TEST_F(StudentProfileTest, ArchivedRowsAreLeftOut)
         studentProfileData(*controller->workspace(), anna).homeworks.back().id;
     controller->archiveHomework(archivedHomework);
 
-    open(anna);
+    ASSERT_NE(open(anna), nullptr);
     EXPECT_EQ(rowsOf(profile, "lesson"), QStringList {kept});
     EXPECT_EQ(rowsOf(profile, "payment"), QStringList {before.payments.back().id});
     EXPECT_EQ(rowsOf(profile, "homework").size(), 1);
@@ -365,7 +365,7 @@ TEST_F(StudentProfileTest, TheLayoutFollowsTheWindow)
         SCOPED_TRACE(testing::Message() << c.window.width() << "x" << c.window.height());
         window->resize(c.window);
         settle();
-        open(longName);
+        ASSERT_NE(open(longName), nullptr);
         EXPECT_EQ(profile->width(), c.width);
         QStringList columns;
         for (const char *name : {"list", "left", "right"}) {
@@ -427,7 +427,7 @@ TEST_F(StudentProfileTest, EachActionOpensItsDialogForTheStudent)
         {"profile-action-homework", "homework-dialog", false},
         {"profile-edit", "student-edit-dialog", false},
     };
-    open(anna);
+    ASSERT_NE(open(anna), nullptr);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.action);
         click(profile, QLatin1StringView(c.action));
@@ -448,7 +448,7 @@ TEST_F(StudentProfileTest, EachActionOpensItsDialogForTheStudent)
 
 TEST_F(StudentProfileTest, SavingAnEditClosesTheProfile)
 {
-    open(anna);
+    ASSERT_NE(open(anna), nullptr);
     click(profile, QStringLiteral("profile-edit"));
     QDialog *edit = over("student-edit-dialog");
     ASSERT_NE(edit, nullptr);
@@ -460,7 +460,7 @@ TEST_F(StudentProfileTest, SavingAnEditClosesTheProfile)
 
 TEST_F(StudentProfileTest, APaymentMadeFromTheProfileLeavesItsNumbersAsTheyWere)
 {
-    open(anna);
+    ASSERT_NE(open(anna), nullptr);
     click(profile, QStringLiteral("profile-action-payment"));
     QDialog *payment = over("payment-dialog");
     ASSERT_NE(payment, nullptr);
@@ -491,7 +491,7 @@ TEST_F(StudentProfileTest, HomeworkMenuStoresTheStatusAndSaysSo)
         {"skipped", HomeworkStatus::skipped, "Статус: пропущено"},
         {"assigned", HomeworkStatus::assigned, "Статус: задано"},
     };
-    open(anna);
+    ASSERT_NE(open(anna), nullptr);
     const QString menu = QStringLiteral("profile-homework-menu-") + id;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.key);
@@ -526,7 +526,7 @@ TEST_F(StudentProfileTest, TabFollowsTheReadingOrderOverNamedControls)
 {
     controller->addHomework(anna, utf8("Упражнение 5"), QDate(2026, 12, 20));
     const QString homework = controller->workspace()->homeworks().front().id;
-    open(anna);
+    ASSERT_NE(open(anna), nullptr);
     QApplication::setActiveWindow(profile);
     settle();
     ASSERT_NE(QApplication::focusWidget(), nullptr);
