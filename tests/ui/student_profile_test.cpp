@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <memory>
@@ -554,6 +555,36 @@ TEST_F(StudentProfileTest, TabFollowsTheReadingOrderOverNamedControls)
               (QStringList {utf8("Править"), utf8("Статус ученика"), utf8("Закрыть"),
                             utf8("Занятие"), utf8("Серия"), utf8("Оплата"), utf8("Предметы"),
                             utf8("Абонемент"), utf8("Задание"), utf8("Действия с заданием")}));
+}
+
+TEST_F(StudentProfileTest, AColumnScrollsToTheControlThatTabReaches)
+{
+    // Six packages above the homework in the right column.
+    const QDateTime paid(QDate(2026, 12, 1), QTime(12, 0));
+    for (int i = 0; i < 6; ++i)
+        controller->addLessonPackage(anna, utf8("Абонемент"), 8, 12000, paid.addDays(-i),
+                                     QDate(2027, 1, 31));
+    controller->addHomework(anna, utf8("Упражнение"), QDate(2026, 12, 20));
+    ASSERT_NE(open(anna), nullptr);
+    QApplication::setActiveWindow(profile);
+    settle();
+    auto *column = profile->findChild<QScrollArea *>(QStringLiteral("profile-sections-right"));
+    ASSERT_NE(column, nullptr);
+    auto *menu = profile->findChild<QWidget *>(QStringLiteral("profile-homework-menu-")
+                                               + controller->workspace()->homeworks().front().id);
+    ASSERT_NE(menu, nullptr);
+    const auto shown = [&] {
+        return column->viewport()->rect().contains(
+            QRect(menu->mapTo(column->viewport(), QPoint()), menu->size()));
+    };
+    EXPECT_FALSE(shown());
+
+    auto *lastAction = child<QWidget>(profile, "profile-action-homework");
+    lastAction->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(lastAction, Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), menu);
+    EXPECT_TRUE(shown());
 }
 
 } // namespace

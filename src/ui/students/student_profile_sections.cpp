@@ -4,6 +4,7 @@
 #include "ui/kit/info_card.h"
 #include "ui/kit/theme.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -92,18 +93,25 @@ ProfileSections::ProfileSections(Mode mode, const MakeSection &make, QWidget *pa
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(columnGap);
+    QList<QScrollArea *> columns;
     if (mode == Mode::list) {
-        row->addWidget(
-            scrollingColumn(QStringLiteral("profile-sections-list"), inOrder, make, this));
-        return;
-    }
-    row->addWidget(
-        scrollingColumn(QStringLiteral("profile-sections-left"), {Section::lessons}, make, this),
-        1);
-    row->addWidget(scrollingColumn(QStringLiteral("profile-sections-right"),
+        columns = {scrollingColumn(QStringLiteral("profile-sections-list"), inOrder, make, this)};
+    } else {
+        columns = {scrollingColumn(QStringLiteral("profile-sections-left"), {Section::lessons},
+                                   make, this),
+                   scrollingColumn(QStringLiteral("profile-sections-right"),
                                    {Section::packages, Section::homework, Section::payments}, make,
-                                   this),
-                   1);
+                                   this)};
+    }
+    for (QScrollArea *column : std::as_const(columns))
+        row->addWidget(column, 1);
+    // A control that Tab reaches inside a column is scrolled into view.
+    connect(qApp, &QApplication::focusChanged, this, [columns](QWidget *, QWidget *now) {
+        for (QScrollArea *column : columns) {
+            if (now && column->widget()->isAncestorOf(now))
+                column->ensureWidgetVisible(now);
+        }
+    });
 }
 
 QSize ProfileSections::sizeHint() const
