@@ -35,7 +35,6 @@ void addRow(QGridLayout *grid, QWidget *card, const char *icon, const QString &l
     grid->addWidget(cardIcon(QString::fromLatin1(icon), iconSize, card), row, 0, Qt::AlignTop);
     QLabel *caption = roleLabel(label, "muted", card);
     caption->setFixedWidth(labelWidth);
-    caption->setWordWrap(true);
     grid->addWidget(caption, row, 1, Qt::AlignTop);
     const bool empty = value.isEmpty();
     QLabel *text =

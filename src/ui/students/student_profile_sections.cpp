@@ -31,11 +31,21 @@ void fillColumn(QWidget *content, const QList<Section> &sections,
         column->addWidget(make(section, content));
 }
 
+// A scrolling column that takes the room its layout gives it: asking the whole content for its
+// size, as a scroll area does, would cost a measure of every row for nothing.
+class ColumnArea : public QScrollArea
+{
+public:
+    using QScrollArea::QScrollArea;
+
+    QSize sizeHint() const override { return {0, ProfileSections::smallestFramedHeight}; }
+};
+
 // A column of sections that scrolls by itself.
 QScrollArea *scrollingColumn(const QString &name, const QList<Section> &sections,
                              const ProfileSections::MakeSection &make, QWidget *parent)
 {
-    auto *area = new QScrollArea(parent);
+    auto *area = new ColumnArea(parent);
     area->setObjectName(name);
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
@@ -116,8 +126,7 @@ ProfileSections::ProfileSections(Mode mode, const MakeSection &make, QWidget *pa
 
 QSize ProfileSections::sizeHint() const
 {
-    return m_mode == Mode::flowing ? QWidget::sizeHint()
-                                   : QSize(QWidget::sizeHint().width(), smallestFramedHeight);
+    return m_mode == Mode::flowing ? QWidget::sizeHint() : QSize(0, smallestFramedHeight);
 }
 
 QSize ProfileSections::minimumSizeHint() const
