@@ -286,6 +286,32 @@ TEST_F(StudentProfileTest, SectionsListTheNewestRowsOrTheirEmptyTexts)
     EXPECT_EQ(textOf(profile, QStringLiteral("profile-metric-balance-label")), utf8("долг"));
 }
 
+TEST_F(StudentProfileTest, SectionsShowSixPackagesAndEightOfTheRest)
+{
+    const QDateTime paid(QDate(2026, 11, 1), QTime(12, 0));
+    for (int i = 0; i < 9; ++i) {
+        controller->addLessonPackage(anna, utf8("Абонемент"), 4, 6000, paid.addDays(i),
+                                     QDate(2027, 1, 31));
+        controller->addHomework(anna, utf8("Упражнение"), QDate(2026, 12, 20).addDays(-i));
+        controller->addPayment(anna, 1000 + i, paid.addDays(i).addSecs(3600),
+                               PaymentPurpose::prepayment, PaymentPayerType::individual);
+    }
+    const StudentProfileData data = studentProfileData(*controller->workspace(), anna);
+    ASSERT_NE(open(anna), nullptr);
+    const auto firstIds = [](const auto &records, qsizetype count) {
+        QStringList ids;
+        for (qsizetype i = 0; i < count; ++i)
+            ids.append(records[i].id);
+        return ids;
+    };
+    EXPECT_EQ(rowsOf(profile, "package"), firstIds(data.packages, 6));
+    EXPECT_EQ(rowsOf(profile, "homework"), firstIds(data.homeworks, 8));
+    // Nine package payments and nine prepayments: the newest eight.
+    EXPECT_EQ(rowsOf(profile, "payment"), firstIds(data.payments, 8));
+    EXPECT_EQ(data.payments.front().paidAt, paid.addDays(8).addSecs(3600));
+    EXPECT_EQ(data.homeworks.front().dueDate, QDate(2026, 12, 12));
+}
+
 TEST_F(StudentProfileTest, PackagesShowWhatIsLeftAndOnlyActiveOnesCount)
 {
     const QDateTime paid(QDate(2026, 12, 1), QTime(12, 0));
