@@ -39,8 +39,10 @@ public:
 
     Mode mode() const { return m_mode; }
 
-    // Framed, the sections take the room the dialog leaves them, never less than this.
-    static constexpr int smallestFramedHeight = 200;
+    // Framed, the sections take the room the dialog leaves them, never less than about half of
+    // it: when the parts above leave less (a note, figures on two rows), the dialog's body
+    // scrolls them away rather than squeeze the lists to a few rows.
+    static constexpr int smallestFramedHeight = 360;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
