@@ -34,7 +34,12 @@ struct StudentProfileInputs
 // "profile-action-<lesson|series|payment|services|package|homework>", "profile-note",
 // "profile-packages", "profile-homework", "profile-lessons", "profile-payments" (the sections),
 // "profile-homework-menu-<id>" (a homework item's menu with the items "edit", "done",
-// "skipped", "assigned", "archive").
+// "skipped", "assigned", "archive"). Also: "profile-name", "profile-details", the figures'
+// "<metric>-value" and "<metric>-label", the contacts' values "profile-contacts-student",
+// "profile-contacts-person", "profile-contacts-contract", the rows
+// "profile-<lesson|payment|package|homework>-<id>", a section's empty text "<section>-empty",
+// and in the large dialog the scrolling "profile-sections-list" or "profile-sections-left" and
+// "profile-sections-right".
 QCoro::Task<> showStudentProfileDialog(QWidget *parent, StudentProfileInputs inputs);
 
 } // namespace kalinor
