@@ -1,6 +1,7 @@
 #include "local_tutor_database.h"
 
 #include "default_message_templates.h"
+#include "opening_scan.h"
 #include "sqlite_support.h"
 #include "stored_time.h"
 #include "workspace_tracking.h"
@@ -41,11 +42,7 @@ LocalTutorDatabase::openAtPathStepByStep(const QString &path, std::shared_ptr<co
     std::unique_ptr<LocalTutorDatabase> store(
         new LocalTutorDatabase(path, std::move(clock), Access::readWrite));
     done("open the file");
-    sql::guarded([&] {
-        store->migrate();
-        done("schema and legacy data");
-        store->repairPayments(done);
-    });
+    sql::guarded([&] { store->repairPayments(store->migrate(done), done); });
     store->ensureDefaultMessageTemplates();
     done("default message templates");
     return store;

@@ -8,6 +8,7 @@
 #include "store/id_generator.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -22,6 +23,8 @@ class Database;
 
 namespace kalinor {
 
+struct LessonScan;
+struct OpeningScan;
 struct PaymentScan;
 struct WorkspaceTracking;
 
@@ -176,9 +179,11 @@ private:
     // Schema.
     int storedLayoutVersion();
     void refuseNewerLayout();
-    void migrate();
+    // Brings the layout up to date and reads the payments and the lessons once for the repairs
+    // that follow, telling `done` the name of each step as it ends.
+    OpeningScan migrate(const std::function<void(const char *step)> &done);
     void ensureColumn(const char *table, const char *column, const char *declaration);
-    void migrateLegacySubjects();
+    void migrateLegacySubjects(const QSet<QString> &studentsWithUnassignedLessons);
 
     // Services.
     bool serviceNameTaken(const QString &normalizedName, const std::optional<QString> &exceptId);
@@ -209,10 +214,12 @@ private:
     void recomputeLessonPayment(const QString &lessonId, const QString &now);
     void recomputeLinkedPayments(bool inTransaction = false);
     void correctLessonStatuses(const PaymentScan &payments, bool inTransaction = false);
+    void applyLessonStatuses(const PaymentScan &payments, const LessonScan &lessons,
+                             bool inTransaction = false);
     void backfillPaymentLinks(bool inTransaction = false);
-    // The opening's repairs: links old payments, then corrects the lessons' payment statuses,
-    // telling `done` the name of each step as it ends.
-    void repairPayments(const std::function<void(const char *step)> &done);
+    // The opening's repairs after the migration's scan: links old payments, then corrects the
+    // lessons' payment statuses, telling `done` the name of each step as it ends.
+    void repairPayments(const OpeningScan &scan, const std::function<void(const char *step)> &done);
     void linkPaymentToLesson(const QString &paymentId, const QString &studentId, qint64 amount,
                              const QString &paidAt, const QString &now);
     void linkPaymentToPackage(const QString &paymentId, const QString &studentId, qint64 amount,

@@ -3,29 +3,13 @@
 
 #include "local_tutor_database.h"
 
+#include "opening_scan.h"
 #include "sqlite_support.h"
-#include "sums_by_text.h"
 #include "workspace_tracking.h"
 
 #include <functional>
 
 namespace kalinor {
-
-// What the payments tell about the lessons they name, read in one pass: each named lesson's paid
-// sum as the status check counts it (paid lesson payments not in a package and not archived;
-// other payments count 0), whether a paid payment still waits to be linked, and how many
-// payments are not archived. SQLite evaluates every condition, so the values are its own.
-struct PaymentScan
-{
-    SumsByText paidByLesson;
-    bool waitingForLink = false;
-    qsizetype activeRows = 0;
-    // False when a value is not of the kind the schema stores (an id that is not text, an amount
-    // that is not an integer) or a sum overflows: then SQLite's grouped query decides instead.
-    bool exact = true;
-};
-
-namespace {
 
 PaymentScan scanPayments(SQLite::Database &db)
 {
@@ -55,17 +39,56 @@ PaymentScan scanPayments(SQLite::Database &db)
     return scan;
 }
 
-struct Correction
+LessonScan scanLessons(SQLite::Database &db, const PaymentScan &payments)
 {
-    QString lessonId;
-    QString status;
-};
+    LessonScan scan;
+    QList<StatusCorrection> corrections;
+    bool exact = payments.exact;
+    SQLite::Statement lessons(db,
+                              "SELECT id, price, payment_status, is_deleted = 0, "
+                              "base_price = 0 AND price <> 0, service_id IS NULL, student_id "
+                              "FROM lessons;");
+    while (lessons.executeStep()) {
+        scan.activeRows += lessons.getColumn(3).getInt64() == 1;
+        scan.basePriceMissing = scan.basePriceMissing || lessons.getColumn(4).getInt64() == 1;
+        if (lessons.getColumn(5).getInt64() == 1)
+            scan.studentsWithUnassignedLessons.insert(sql::text(lessons.getColumn(6)));
+        if (!exact)
+            continue;
+        const SQLite::Column id = lessons.getColumn(0);
+        if (id.isNull())
+            continue;
+        if (!id.isText()) {
+            exact = false;
+            continue;
+        }
+        const qint64 *paid = payments.paidByLesson.find(sql::textView(id));
+        if (!paid)
+            continue;
+        const SQLite::Column price = lessons.getColumn(1);
+        const SQLite::Column stored = lessons.getColumn(2);
+        if (!price.isInteger() || !(stored.isText() || stored.isNull())) {
+            exact = false;
+            continue;
+        }
+        if (stored.isNull() || sql::textView(stored) == "inPackage")
+            continue; // SQLite's "<>" is not true for either
+        const char *right = *paid < price.getInt64() ? "unpaid" : "paid";
+        if (sql::textView(stored) != right)
+            corrections.append({sql::text(id), QString::fromLatin1(right)});
+    }
+    if (exact)
+        scan.corrections = std::move(corrections);
+    return scan;
+}
+
+namespace {
 
 // The lessons named by a payment whose stored status differs from the one their paid sum gives,
 // found by SQLite alone.
-QList<Correction> wrongStatusesBySql(SQLite::Database &db)
+QList<StatusCorrection> wrongStatusesBySql(SQLite::Database &db)
 {
-    QList<Correction> corrections;
+    QList<StatusCorrection> corrections;
     SQLite::Statement wrong(db,
                             "SELECT lessons.id, CASE WHEN linked.paid < lessons.price "
                             "THEN 'unpaid' ELSE 'paid' END AS right_status "
@@ -81,39 +104,6 @@ QList<Correction> wrongStatusesBySql(SQLite::Database &db)
     return corrections;
 }
 
-// The same from one pass over the lessons with the payments' sums; none when a value is not of
-// the kind the schema stores. `activeLessons` counts the lessons that are not archived.
-std::optional<QList<Correction>> wrongStatuses(SQLite::Database &db, const PaymentScan &payments,
-                                               qsizetype &activeLessons)
-{
-    if (!payments.exact)
-        return std::nullopt;
-    QList<Correction> corrections;
-    activeLessons = 0;
-    SQLite::Statement lessons(db, "SELECT id, price, payment_status, is_deleted = 0 FROM lessons;");
-    while (lessons.executeStep()) {
-        activeLessons += lessons.getColumn(3).getInt64() == 1;
-        const SQLite::Column id = lessons.getColumn(0);
-        if (id.isNull())
-            continue;
-        if (!id.isText())
-            return std::nullopt;
-        const qint64 *paid = payments.paidByLesson.find(sql::textView(id));
-        if (!paid)
-            continue;
-        const SQLite::Column price = lessons.getColumn(1);
-        const SQLite::Column stored = lessons.getColumn(2);
-        if (!price.isInteger() || !(stored.isText() || stored.isNull()))
-            return std::nullopt;
-        if (stored.isNull() || sql::textView(stored) == "inPackage")
-            continue; // SQLite's "<>" is not true for either
-        const char *right = *paid < price.getInt64() ? "unpaid" : "paid";
-        if (sql::textView(stored) != right)
-            corrections.append({sql::text(id), QString::fromLatin1(right)});
-    }
-    return corrections;
-}
-
 } // namespace
 
 void LocalTutorDatabase::recomputeLinkedPayments(bool inTransaction)
@@ -123,18 +113,24 @@ void LocalTutorDatabase::recomputeLinkedPayments(bool inTransaction)
 
 void LocalTutorDatabase::correctLessonStatuses(const PaymentScan &payments, bool inTransaction)
 {
+    applyLessonStatuses(payments, scanLessons(db(), payments), inTransaction);
+}
+
+void LocalTutorDatabase::applyLessonStatuses(const PaymentScan &payments, const LessonScan &lessons,
+                                             bool inTransaction)
+{
     // Every lesson named by any payment (archived ones included) gets its status from the sum
     // of its paid lesson payments, exactly as recomputeLessonPayment would set it one by one.
     // Only the lessons whose status is wrong are written: on a sound file (every start) none is.
-    qsizetype activeLessons = 0;
-    auto corrections = wrongStatuses(db(), payments, activeLessons);
-    if (corrections) {
-        m_tracking->list(LongList::lessons).expectedRows = activeLessons;
+    QList<StatusCorrection> corrections;
+    if (lessons.corrections) {
+        m_tracking->list(LongList::lessons).expectedRows = lessons.activeRows;
         m_tracking->list(LongList::payments).expectedRows = payments.activeRows;
+        corrections = *lessons.corrections;
     } else {
         corrections = wrongStatusesBySql(db());
     }
-    if (corrections->isEmpty())
+    if (corrections.isEmpty())
         return;
 
     const QString now = nowText();
@@ -143,7 +139,7 @@ void LocalTutorDatabase::correctLessonStatuses(const PaymentScan &payments, bool
         transaction.emplace(db());
     SQLite::Statement update(db(),
                              "UPDATE lessons SET payment_status = ?, updated_at = ? WHERE id = ?;");
-    for (const Correction &correction : std::as_const(*corrections)) {
+    for (const StatusCorrection &correction : std::as_const(corrections)) {
         sql::bindAll(update, correction.status, now, correction.lessonId);
         update.exec();
         update.reset();
@@ -152,16 +148,17 @@ void LocalTutorDatabase::correctLessonStatuses(const PaymentScan &payments, bool
         transaction->commit();
 }
 
-void LocalTutorDatabase::repairPayments(const std::function<void(const char *step)> &done)
+void LocalTutorDatabase::repairPayments(const OpeningScan &scan,
+                                        const std::function<void(const char *step)> &done)
 {
-    PaymentScan payments = scanPayments(db());
-    done("read the payments");
-    if (payments.waitingForLink) {
+    if (scan.payments.waitingForLink) {
         backfillPaymentLinks();
-        payments = scanPayments(db());
+        done("link old payments");
+        correctLessonStatuses(scanPayments(db()));
+    } else {
+        done("link old payments");
+        applyLessonStatuses(scan.payments, scan.lessons);
     }
-    done("link old payments");
-    correctLessonStatuses(payments);
     done("lesson payment statuses");
 }
 

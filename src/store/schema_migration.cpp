@@ -2,6 +2,7 @@
 
 #include "local_tutor_database.h"
 
+#include "opening_scan.h"
 #include "sqlite_support.h"
 
 #include <QHash>
@@ -211,7 +212,7 @@ void LocalTutorDatabase::refuseNewerLayout()
             "работать. Обновите программу; файл базы не изменён."));
 }
 
-void LocalTutorDatabase::migrate()
+OpeningScan LocalTutorDatabase::migrate(const std::function<void(const char *step)> &done)
 {
     SQLite::Database &connection = db();
     refuseNewerLayout();
@@ -256,7 +257,6 @@ void LocalTutorDatabase::migrate()
              ColumnDeclaration {"discount_value", noFlag},
          })
         ensureColumn("lessons", column, declaration);
-    connection.exec("UPDATE lessons SET base_price = price WHERE base_price = 0 AND price <> 0;");
 
     for (const auto &[column, declaration] : {
              ColumnDeclaration {"payer_type", "TEXT NOT NULL DEFAULT 'individual'"},
@@ -279,13 +279,26 @@ void LocalTutorDatabase::migrate()
 
     connection.exec(createAppSettingsTable);
     connection.exec(createMessageTemplatesTable);
+    done("schema");
 
-    migrateLegacySubjects();
+    // The payments and the lessons are read once here, for the legacy data below and for the
+    // repairs after the migration.
+    OpeningScan scan;
+    scan.payments = scanPayments(connection);
+    done("read the payments");
+    scan.lessons = scanLessons(connection, scan.payments);
+    done("read the lessons");
+    if (scan.lessons.basePriceMissing)
+        connection.exec(
+            "UPDATE lessons SET base_price = price WHERE base_price = 0 AND price <> 0;");
+    migrateLegacySubjects(scan.lessons.studentsWithUnassignedLessons);
     // Written only when it changes: on a file brought up to date before, the transaction writes
     // nothing, and its commit costs no sync of the disk.
     if (storedLayoutVersion() != layoutVersion)
         connection.exec("PRAGMA user_version = " + std::to_string(layoutVersion) + ';');
     transaction.commit();
+    done("legacy data");
+    return scan;
 }
 
 void LocalTutorDatabase::ensureColumn(const char *table, const char *column,
@@ -300,7 +313,7 @@ void LocalTutorDatabase::ensureColumn(const char *table, const char *column,
               + ';');
 }
 
-void LocalTutorDatabase::migrateLegacySubjects()
+void LocalTutorDatabase::migrateLegacySubjects(const QSet<QString> &withUnassignedLessons)
 {
     const QString now = nowText();
     struct LegacyStudent
@@ -317,16 +330,6 @@ void LocalTutorDatabase::migrateLegacySubjects()
         while (query.executeStep())
             students.append({sql::text(query.getColumn(0)), sql::text(query.getColumn(1)),
                              query.getColumn(2).getInt64()});
-    }
-
-    // Students that still have lessons without a service; found with one scan instead of one
-    // UPDATE over all lessons per student.
-    QSet<QString> withUnassignedLessons;
-    {
-        SQLite::Statement query(
-            db(), "SELECT DISTINCT student_id FROM lessons WHERE service_id IS NULL;");
-        while (query.executeStep())
-            withUnassignedLessons.insert(sql::text(query.getColumn(0)));
     }
 
     // The catalogue by normalised name (the first row of a name wins) and the pairs already
