@@ -135,13 +135,7 @@ void markDone(Fixture &fixture, benchmark::State &state, ScheduleViewMode mode, 
 void registerBenchmarks(Fixture &fixture, QDate day)
 {
     const auto add = [&fixture](const std::string &name, int iterations, auto run) {
-        benchmark::RegisterBenchmark(
-            name.c_str(), [&fixture, run](benchmark::State &state) { run(fixture, state); })
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(iterations)
-            ->Repetitions(repetitions)
-            ->ReportAggregatesOnly(true);
+        addScreenBenchmark(fixture, name, iterations, run);
     };
     add("BM_WindowRepaint", 10, repaintWindow);
     for (const auto &[mode, name] : views) {

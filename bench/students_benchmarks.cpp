@@ -144,13 +144,7 @@ void openProfile(Fixture &fixture, benchmark::State &state)
 void registerBenchmarks(Fixture &fixture)
 {
     const auto add = [&fixture](const std::string &name, int iterations, auto run) {
-        benchmark::RegisterBenchmark(
-            name.c_str(), [&fixture, run](benchmark::State &state) { run(fixture, state); })
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(iterations)
-            ->Repetitions(repetitions)
-            ->ReportAggregatesOnly(true);
+        addScreenBenchmark(fixture, name, iterations, run);
     };
     add("BM_WindowRepaint", 10, repaintWindow);
     for (const auto &[size, name] : {std::pair {windowSize, "Wide"}, {narrowSize, "Narrow"}}) {

@@ -202,14 +202,8 @@ void addPayment(Fixture &fixture, benchmark::State &state, bool snapshotOnly)
 
 void registerBenchmarks(Fixture &fixture)
 {
-    const auto add = [&fixture](const char *name, int iterations, auto run) {
-        benchmark::RegisterBenchmark(
-            name, [&fixture, run](benchmark::State &state) { run(fixture, state); })
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(iterations)
-            ->Repetitions(repetitions)
-            ->ReportAggregatesOnly(true);
+    const auto add = [&fixture](const std::string &name, int iterations, auto run) {
+        addScreenBenchmark(fixture, name, iterations, run);
     };
     add("BM_DashboardFirstPaint", 3,
         [](Fixture &f, benchmark::State &s) { openDashboard(f, s, false); });

@@ -225,6 +225,20 @@ struct MedianLines
     }
 };
 
+// Registers a screen benchmark timed by its own stopwatch: `iterations` runs of `run` in each of
+// the repetitions, in milliseconds, reported by their aggregates.
+inline void addScreenBenchmark(Fixture &fixture, const std::string &name, int iterations,
+                               std::function<void(Fixture &, benchmark::State &)> run)
+{
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [&fixture, run](benchmark::State &state) { run(fixture, state); })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(iterations)
+        ->Repetitions(repetitions)
+        ->ReportAggregatesOnly(true);
+}
+
 inline void repaintWindow(Fixture &fixture, benchmark::State &state)
 {
     const auto shell = fixture.shell();
