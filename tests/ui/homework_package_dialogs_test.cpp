@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -274,6 +275,47 @@ TEST_F(HomeworkPackageDialogsTest, APackageWithoutTitleIsStoredAsAbonementAndIts
         now, FinanceDateRange::forPreset(FinancePeriodPreset::currentMonth, now),
         *controller->workspace());
     EXPECT_EQ(month.income, 6000);
+}
+
+// A package sold here pays for the student's lessons as they are given, one each, until it is
+// used up; the next lesson is to be paid again.
+TEST_F(HomeworkPackageDialogsTest, ASoldPackagePaysForTheLessonsGivenUntilItIsUsedUp)
+{
+    const Student buyer = student(1500);
+    QCoro::Task<> task = openPackage(buyer);
+    retype(packageField("package-count"), QStringLiteral("2"));
+    click(packageDialog(), "package-save");
+    waitForTask(std::move(task));
+    ASSERT_EQ(packages().size(), 1);
+    const QString packageId = packages().front().id;
+
+    const QDateTime now = m_clock->now();
+    for (int day = 1; day <= 3; ++day)
+        controller->addLesson(buyer.id, now.addDays(day), 60, QString(), 1500);
+    QList<Lesson> given;
+    for (const Lesson &lesson : controller->workspace()->lessons()) {
+        if (lesson.studentId == buyer.id)
+            given.append(lesson);
+    }
+    ASSERT_EQ(given.size(), 3);
+    std::sort(given.begin(), given.end(),
+              [](const Lesson &a, const Lesson &b) { return a.startsAt < b.startsAt; });
+    for (const Lesson &lesson : std::as_const(given))
+        controller->updateLessonStatus(lesson.id, LessonStatus::completed);
+
+    const TutorWorkspace &workspace = *controller->workspace();
+    for (int i = 0; i < 2; ++i) {
+        const Lesson &lesson = workspace.lessonById(given[i].id);
+        EXPECT_EQ(lesson.packageId, std::optional(packageId)) << i;
+        EXPECT_EQ(lesson.paymentStatus, PaymentStatus::inPackage) << i;
+    }
+    const Lesson &third = workspace.lessonById(given[2].id);
+    EXPECT_EQ(third.packageId, std::nullopt);
+    EXPECT_EQ(third.paymentStatus, PaymentStatus::unpaid);
+    const LessonPackage package = packages().front();
+    EXPECT_EQ(package.usedLessons, 2);
+    EXPECT_EQ(package.remainingLessons(), 0);
+    EXPECT_EQ(package.status, LessonPackageStatus::finished);
 }
 
 TEST_F(HomeworkPackageDialogsTest, NumbersThatAreNotWholeOrBelowOneAreRefused)
