@@ -357,6 +357,34 @@ TEST_F(StudentsPageTest, WideSelectionSurvivesChangesAndFollowsTheFilter)
 
 // Typing filters at once while the field keeps its focus and text; Down and Up move the selection
 // and keep its row in view; Enter opens the selected student's profile; Esc clears the search.
+// A new search text or filter shows another list: the selected student's row is brought into
+// view in it.
+TEST_F(StudentsPageTest, TheSelectedRowIsInViewInANewList)
+{
+    fillPractice();
+    for (int i = 0; i < 12; ++i)
+        addStudent("Яковлев", QString::number(i).toUtf8().constData(), "Математика");
+    openPage();
+    search()->setFocus(Qt::TabFocusReason);
+    typeText(search(), utf8("Яковлев 9"));
+    settle();
+    ASSERT_EQ(rows().size(), 1);
+    const QString selected = rows().front();
+    EXPECT_EQ(page->selectedStudentId(), selected);
+
+    QTest::keyClick(search(), Qt::Key_Escape);
+    settle();
+    ASSERT_EQ(rows().size(), 16);
+    EXPECT_EQ(rows().back(), selected);
+    EXPECT_EQ(page->selectedStudentId(), selected);
+    StudentRosterRow *selectedRow = row(selected);
+    ASSERT_NE(selectedRow, nullptr);
+    const auto *area =
+        find<StudentRosterList>(QStringLiteral("students-list"))->findChild<QScrollArea *>();
+    const QRect inView(selectedRow->mapTo(area->viewport(), QPoint(0, 0)), selectedRow->size());
+    EXPECT_TRUE(area->viewport()->rect().contains(inView));
+}
+
 TEST_F(StudentsPageTest, KeyboardSearchSelectionAndProfile)
 {
     fillPractice();

@@ -192,17 +192,17 @@ StudentsPage::StudentsPage(WorkspaceController &controller, std::shared_ptr<cons
     connect(p.reset, &QPushButton::clicked, this, [this] {
         m_parts->query.clear();
         m_parts->filter = StudentFilter::current;
-        refresh();
+        showFound();
     });
     connect(p.add, &QPushButton::clicked, this, &StudentsPage::addStudent);
     connect(p.addFirst, &QPushButton::clicked, this, &StudentsPage::addStudent);
     connect(p.search, &StudentsSearchCard::queryEdited, this, [this](const QString &query) {
         m_parts->query = query;
-        refresh();
+        showFound();
     });
     connect(p.search, &StudentsSearchCard::filterChosen, this, [this](StudentFilter filter) {
         m_parts->filter = filter;
-        refresh();
+        showFound();
     });
     p.search->edit()->installEventFilter(this);
     connect(p.rows, &StudentRosterList::rowClicked, this, &StudentsPage::select);
@@ -278,6 +278,16 @@ void StudentsPage::refresh()
     // The hidden layout lets its rows go.
     p.cards->showStudents(found && !p.wide ? p.listed : QList<Student>(), p.workspace);
     settleLayout();
+}
+
+void StudentsPage::showFound()
+{
+    refresh();
+    // Another list: the selected student stays in view in it (a new snapshot keeps the user's
+    // place instead).
+    const Parts &p = *m_parts;
+    if (p.wide && p.selected)
+        p.rows->scrollTo(*p.selected);
 }
 
 void StudentsPage::showSelection()

@@ -46,6 +46,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Shows the students of a new search text or filter.
+    void showFound();
     void showSelection();
     void select(const QString &studentId);
     void moveSelection(int step);
