@@ -164,6 +164,22 @@ TEST_F(ExpenseDialogTest, ANewExpenseStartsFromTheDefaultsAndIsStored)
     EXPECT_EQ(expense.spentAt, QDateTime(QDate(2026, 12, 3), QTime(0, 0)));
 }
 
+// Enter in a field never opens the date's calendar: the date button is not the dialog's default.
+TEST_F(ExpenseDialogTest, EnterInAFieldDoesNotOpenTheCalendar)
+{
+    QCoro::Task<> task = open();
+    ASSERT_NE(dialog(), nullptr);
+    typeText(field("expense-amount"), QStringLiteral("1 350"));
+    QTest::keyClick(field("expense-amount"), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_FALSE(child<QPushButton>(dialog(), "expense-date")->isDefault());
+    if (QWidget *popup = QApplication::activePopupWidget())
+        popup->close();
+    dialog()->reject();
+    settle();
+}
+
 TEST_F(ExpenseDialogTest, AnOwnCategoryOpensUnderOtherAndIsStoredTrimmed)
 {
     const Expense courses = stored("Курсы");

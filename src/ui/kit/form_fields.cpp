@@ -93,6 +93,8 @@ DateButton::DateButton(QDate date, QDate minimum, QDate maximum, QWidget *parent
     setProperty("variant", QStringLiteral("outlined"));
     setIcon(materialIcon(QStringLiteral("calendar_today"), Theme::palette().primary, 18));
     setCursor(Qt::PointingHandCursor);
+    // Never the dialog's default button: Enter in a field must not open the calendar.
+    setAutoDefault(false);
     setDate(date);
     connect(this, &QPushButton::clicked, this, &DateButton::pick);
 }
