@@ -518,8 +518,9 @@ TEST_F(StudentsPageTest, TabFollowsTheReadingOrder)
                       utf8("student-card-pay: Добавить оплату")}));
 }
 
-// Every control has a name and the role of what it does, wide and narrow: the selected row is a
-// checked check box, a card a button named by the student with its balance in the description.
+// Every control has a name and the role of what it does, wide and narrow: the rows are one choice
+// (radio buttons, the selected one checked), a card a button named by the student with its
+// balance in the description.
 TEST_F(StudentsPageTest, EveryControlHasANameAndARole)
 {
     fillPractice();
@@ -542,7 +543,7 @@ TEST_F(StudentsPageTest, EveryControlHasANameAndARole)
     };
     EXPECT_EQ(unnamed(), QStringList());
     QAccessibleInterface *selected = QAccessible::queryAccessibleInterface(row(belov));
-    EXPECT_EQ(selected->role(), QAccessible::CheckBox); // a checkable button
+    EXPECT_EQ(selected->role(), QAccessible::RadioButton);
     EXPECT_TRUE(selected->state().checkable);
     EXPECT_TRUE(selected->state().checked);
     EXPECT_FALSE(QAccessible::queryAccessibleInterface(row(volkov))->state().checked);

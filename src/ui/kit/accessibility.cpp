@@ -142,9 +142,9 @@ public:
 };
 
 // A painted or restyled button that is something else to a screen reader: a navigation tab
-// (selected while its page shows), an option of a segmented button (a radio button, checked
-// while chosen) or a collapsible header (expanded while open). Named by its text, pressed by
-// the press action.
+// (selected while its page shows), an option of a segmented button or a row that is one choice
+// of a list (a radio button, checked while chosen) or a collapsible header (expanded while open).
+// Named by its text, pressed by the press action.
 class RoledButtonAccessible final : public QAccessibleWidget
 {
 public:
@@ -207,6 +207,9 @@ QAccessibleInterface *kitAccessible(const QString &className, QObject *object)
                                          QAccessible::Button);
     if (className == QLatin1StringView("QPushButton") && widget->property("segment").toBool())
         return new RoledButtonAccessible(static_cast<QPushButton *>(widget),
+                                         QAccessible::RadioButton);
+    if (className == QLatin1StringView("kalinor::RowButton") && widget->property("choice").toBool())
+        return new RoledButtonAccessible(static_cast<QAbstractButton *>(widget),
                                          QAccessible::RadioButton);
     if (className == QLatin1StringView("kalinor::SelectField"))
         return new SelectFieldAccessible(static_cast<SelectField *>(widget));

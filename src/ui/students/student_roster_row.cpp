@@ -1,6 +1,7 @@
 #include "student_roster_row.h"
 
 #include "domain/formatters.h"
+#include "ui/kit/accessibility.h"
 #include "ui/kit/theme.h"
 
 #include <QKeyEvent>
@@ -39,6 +40,8 @@ StudentRosterRow::StudentRosterRow(QWidget *parent)
     : RowButton(parent)
 {
     setCheckable(true);
+    setProperty("choice", true); // one student of the list: a radio button to screen readers
+    installKitAccessibility();
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 

@@ -8,9 +8,9 @@ namespace kalinor {
 // One student in the roster's list beside the selected card: a round avatar with the first
 // letter of the name, the name on one line, the subject (or "Без предмета") under it, and a small
 // red badge with the balance when the student owes money. The selected row is tinted and edged
-// in the accent colour (its avatar filled with it); screen readers hear a checked button. A
-// click selects it, Enter opens it, Up and Down ask for the neighbouring row. Painted in one
-// go, of one height; rows are reused for other students.
+// in the accent colour (its avatar filled with it); screen readers hear a radio button, checked
+// while selected. A click selects it, Enter opens it, Up and Down ask for the neighbouring row.
+// Painted in one go, of one height; rows are reused for other students.
 class StudentRosterRow : public RowButton
 {
     Q_OBJECT
