@@ -724,8 +724,8 @@ TEST_F(KitControlsTest, ChoicesMadeByAssistiveTechnologyAreReportedLikeClicks)
         accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
     };
 
-    SegmentedButton segments({QStringLiteral("Один"), QStringLiteral("Два"),
-                              QStringLiteral("Три")});
+    SegmentedButton segments(
+        {QStringLiteral("Один"), QStringLiteral("Два"), QStringLiteral("Три")});
     segments.show();
     QList<int> reported;
     QObject::connect(&segments, &SegmentedButton::currentIndexChanged,
@@ -770,6 +770,38 @@ TEST(FlowRowTest, AnItemThatGrowsMovesTheOthersAlong)
     QCoreApplication::processEvents();
     EXPECT_EQ(first->width(), first->sizeHint().width());
     EXPECT_EQ(second->x(), first->geometry().right() + 1 + 8);
+}
+
+} // namespace
+} // namespace kalinor::test
+
+namespace kalinor::test {
+namespace {
+
+// With a screen reader listening from the start, a segmented button's options and choice chips
+// are radio buttons to it, checked while chosen.
+TEST(KitAccessibility, ChoicesAreRadioButtonsWhileAScreenReaderListens)
+{
+    QAccessible::setActive(true);
+    {
+        QWidget window;
+        auto *segmented =
+            new SegmentedButton({QStringLiteral("Месяц"), QStringLiteral("Неделя")}, &window);
+        auto *chips = new ChoiceChips({QStringLiteral("Все"), QStringLiteral("Долг")}, &window);
+        chips->setCurrentIndex(1);
+        window.show();
+        for (QPushButton *option : segmented->findChildren<QPushButton *>()) {
+            EXPECT_EQ(QAccessible::queryAccessibleInterface(option)->role(),
+                      QAccessible::RadioButton)
+                << option->text().toStdString();
+        }
+        for (int i = 0; i < chips->count(); ++i) {
+            QAccessibleInterface *chip = QAccessible::queryAccessibleInterface(chips->chip(i));
+            EXPECT_EQ(chip->role(), QAccessible::RadioButton) << i;
+            EXPECT_EQ(chip->state().checked, i == 1) << i;
+        }
+    }
+    QAccessible::setActive(false);
 }
 
 } // namespace

@@ -144,7 +144,7 @@ public:
 // A painted or restyled button that is something else to a screen reader: a navigation tab
 // (selected while its page shows), an option of a segmented button or a row that is one choice
 // of a list (a radio button, checked while chosen) or a collapsible header (expanded while open).
-// Named by its text, pressed by the press action.
+// Named by its text, pressed by the press action (a radio button by the toggle action too).
 class RoledButtonAccessible final : public QAccessibleWidget
 {
 public:
@@ -180,10 +180,16 @@ public:
         return state;
     }
 
-    QStringList actionNames() const override { return {pressAction()}; }
+    // A radio button is chosen by either action (assistive technology toggles a checkable one).
+    QStringList actionNames() const override
+    {
+        if (role() == QAccessible::RadioButton)
+            return {pressAction(), toggleAction()};
+        return {pressAction()};
+    }
     void doAction(const QString &action) override
     {
-        if (action == pressAction())
+        if (actionNames().contains(action))
             button()->click();
     }
 

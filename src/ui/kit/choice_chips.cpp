@@ -20,9 +20,11 @@ ChoiceChips::ChoiceChips(const QStringList &labels, QWidget *parent)
     installKitAccessibility();
     const QString style = chipStyleSheet();
     for (int i = 0; i < labels.size(); ++i) {
-        auto *chip = new QPushButton(labels[i], m_row);
-        chip->setCheckable(true);
+        // Marked before it has a text: a screen reader listening already asks about it then.
+        auto *chip = new QPushButton(m_row);
         chip->setProperty("segment", true);
+        chip->setText(labels[i]);
+        chip->setCheckable(true);
         chip->setCursor(Qt::PointingHandCursor);
         chip->setStyleSheet(style);
         chip->setIconSize(QSize(18, 18));

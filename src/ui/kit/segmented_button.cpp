@@ -21,9 +21,11 @@ SegmentedButton::SegmentedButton(const QStringList &options, QWidget *parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     for (int i = 0; i < options.size(); ++i) {
-        auto *button = new QPushButton(options[i], this);
-        button->setCheckable(true);
+        // Marked before it has a text: a screen reader listening already asks about it then.
+        auto *button = new QPushButton(this);
         button->setProperty("segment", true);
+        button->setText(options[i]);
+        button->setCheckable(true);
         button->setCursor(Qt::PointingHandCursor);
         const QString corners = i == 0
             ? QStringLiteral("border-top-left-radius: 18px; border-bottom-left-radius: 18px;")
