@@ -357,6 +357,28 @@ TEST_F(StudentsPageTest, WideSelectionSurvivesChangesAndFollowsTheFilter)
 
 // Typing filters at once while the field keeps its focus and text; Down and Up move the selection
 // and keep its row in view; Enter opens the selected student's profile; Esc clears the search.
+// The narrow layout's cards take the height their width gives them, again when the width changes
+// (under 280 the balance row goes under the note, and the card grows).
+TEST_F(StudentsPageTest, NarrowCardsFollowTheWidth)
+{
+    fillPractice();
+    openPage(420);
+    ASSERT_FALSE(cards().isEmpty());
+    const auto cardOf = [this] {
+        return find<StudentCard>(QStringLiteral("student-card-") + cards().front());
+    };
+    ASSERT_NE(cardOf(), nullptr);
+    const int wide = cardOf()->height();
+    EXPECT_EQ(wide, StudentCard::heightFor(cardOf()->width()));
+
+    page->resize(300, 900);
+    settle();
+    ASSERT_NE(cardOf(), nullptr);
+    ASSERT_LT(cardOf()->width(), 280);
+    EXPECT_EQ(cardOf()->height(), StudentCard::heightFor(cardOf()->width()));
+    EXPECT_GT(cardOf()->height(), wide);
+}
+
 // A new search text or filter shows another list: the selected student's row is brought into
 // view in it.
 TEST_F(StudentsPageTest, TheSelectedRowIsInViewInANewList)

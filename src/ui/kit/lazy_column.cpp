@@ -3,6 +3,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QEvent>
+#include <QResizeEvent>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -45,9 +46,7 @@ void LazyColumn::setKeys(const QStringList &keys)
     if (m_rowHeight == 0 && !keys.isEmpty()) {
         // The first row tells how high every row is.
         bind(0, true);
-        QWidget *row = m_rows.value(keys.front()).row;
-        row->ensurePolished();
-        m_rowHeight = std::max(1, row->sizeHint().height());
+        m_rowHeight = rowHeightOf(m_rows.value(keys.front()).row);
     }
     if (resized)
         updateGeometry();
@@ -85,6 +84,10 @@ bool LazyColumn::event(QEvent *event)
         m_area = nullptr; // found again on the way to the new window
         break;
     case QEvent::Resize:
+        if (static_cast<QResizeEvent *>(event)->oldSize().width() != width())
+            measureAnew();
+        relayout(false);
+        break;
     case QEvent::Move:
     case QEvent::Show:
         relayout(false);
@@ -93,6 +96,27 @@ bool LazyColumn::event(QEvent *event)
         break;
     }
     return handled;
+}
+
+int LazyColumn::rowHeightOf(QWidget *row) const
+{
+    row->ensurePolished();
+    const int height = row->hasHeightForWidth() && width() > 0 ? row->heightForWidth(width())
+                                                               : row->sizeHint().height();
+    return std::max(1, height);
+}
+
+void LazyColumn::measureAnew()
+{
+    QWidget *row =
+        !m_rows.isEmpty() ? m_rows.cbegin()->row : (m_spare.isEmpty() ? nullptr : m_spare.front());
+    if (!row || m_rowHeight == 0)
+        return;
+    const int height = rowHeightOf(row);
+    if (height == m_rowHeight)
+        return;
+    m_rowHeight = height;
+    updateGeometry();
 }
 
 bool LazyColumn::eventFilter(QObject *watched, QEvent *event)

@@ -24,16 +24,16 @@ public:
     virtual void unbindRow(QWidget *row) = 0;
 };
 
-// A column of equally high rows of which only those in the view of the enclosing scroll area,
-// and two more beyond each of its edges (so that Tab can move on), exist as widgets, from the
-// moment the column shows. Rows are
-// built as they scroll in; those that scroll out are hidden and reused for the next ones, so a
-// list of thousands costs what one screen of it costs. Items are known by their keys: after
-// setKeys() a row whose item is still there keeps its widget, moved to the item's new place, and
-// the row holding the keyboard focus stays even out of view. The rows' controls follow
-// `tabPredecessor` in the keyboard's order, in the order of the items; when the focused row's
-// item goes, the focus moves to the same control of the row now in its place, or to the
-// fallback when no row is left.
+// A column of equally high rows (as high as a row is for the column's width, measured again when
+// the width changes) of which only those in the view of the enclosing scroll area, and two more
+// beyond each of its edges (so that Tab can move on), exist as widgets, from the moment the
+// column shows. Rows are built as they scroll in; those that scroll out are hidden and reused for
+// the next ones, so a list of thousands costs what one screen of it costs. Items are known by
+// their keys: after setKeys() a row whose item is still there keeps its widget, moved to the
+// item's new place, and the row holding the keyboard focus stays even out of view. The rows'
+// controls follow `tabPredecessor` in the keyboard's order, in the order of the items; when the
+// focused row's item goes, the focus moves to the same control of the row now in its place, or
+// to the fallback when no row is left.
 class LazyColumn : public QWidget
 {
     Q_OBJECT
@@ -71,6 +71,9 @@ private:
         qsizetype last = -1; // empty when below first
     };
 
+    // How high a row is at the column's width: its height for that width when it has one.
+    int rowHeightOf(QWidget *row) const;
+    void measureAnew();
     void watchScrollArea();
     Range wantedRange() const;
     int pitch() const { return m_rowHeight + m_spacing; }

@@ -64,9 +64,6 @@ struct AgendaPanel::Parts final : LazyColumnSource
 
     void showDay(const QList<Lesson> &lessons);
     void showPeriod();
-    // A new list of the period's tiles: the tiles' height follows the width, the list's does
-    // not once it has measured its first row.
-    void makeColumn();
 
     AgendaPanel *panel;
     std::shared_ptr<const TutorWorkspace> workspace;
@@ -85,7 +82,6 @@ struct AgendaPanel::Parts final : LazyColumnSource
     QVBoxLayout *periodList = nullptr;
     QLabel *periodEmpty = nullptr;
     LazyColumn *column = nullptr;
-    int columnTileHeight = 0; // the tiles' height when the column measured them, 0 before
 };
 
 void AgendaPanel::Parts::showDay(const QList<Lesson> &lessons)
@@ -125,21 +121,7 @@ void AgendaPanel::Parts::showPeriod()
     keys.reserve(periodLessons.size());
     for (const Lesson &lesson : std::as_const(periodLessons))
         keys.append(lesson.id);
-    if (columnTileHeight == 0 && !keys.isEmpty())
-        columnTileHeight = CompactLessonTile::heightFor(column->width());
     column->setKeys(keys);
-}
-
-void AgendaPanel::Parts::makeColumn()
-{
-    delete column;
-    column = new LazyColumn(*this, tileSpacing);
-    column->setObjectName(QStringLiteral("agenda-period-list"));
-    column->setTabPredecessor(section->header());
-    column->setFocusFallback(section->header());
-    column->installEventFilter(panel);
-    periodList->insertWidget(0, column);
-    columnTileHeight = 0;
 }
 
 AgendaPanel::AgendaPanel(QWidget *parent)
@@ -193,7 +175,12 @@ AgendaPanel::AgendaPanel(QWidget *parent)
     auto *periodColumn = new QVBoxLayout(period);
     periodColumn->setContentsMargins(0, 0, 0, 0);
     periodColumn->addWidget(p.section);
-    p.makeColumn();
+    // The tiles' height follows the width: the list measures them again when it changes.
+    p.column = new LazyColumn(p, tileSpacing);
+    p.column->setObjectName(QStringLiteral("agenda-period-list"));
+    p.column->setTabPredecessor(p.section->header());
+    p.column->setFocusFallback(p.section->header());
+    p.periodList->insertWidget(0, p.column);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -222,29 +209,6 @@ void AgendaPanel::showLessons(std::shared_ptr<const TutorWorkspace> workspace, Q
     p.section->header()->updateGeometry();
     p.showDay(dayLessons);
     p.showPeriod();
-}
-
-bool AgendaPanel::eventFilter(QObject *watched, QEvent *event)
-{
-    Parts &p = *m_parts;
-    if (watched == p.column && event->type() == QEvent::Resize && p.columnTileHeight != 0
-        && CompactLessonTile::heightFor(p.column->width()) != p.columnTileHeight) {
-        // Built on the next turn of the loop: the list is in the middle of its own resize.
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                Parts &p = *m_parts;
-                if (p.columnTileHeight == 0
-                    || CompactLessonTile::heightFor(p.column->width()) == p.columnTileHeight)
-                    return;
-                const int width = p.column->width();
-                p.makeColumn();
-                p.column->resize(width, p.column->height());
-                p.showPeriod();
-            },
-            Qt::QueuedConnection);
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace kalinor

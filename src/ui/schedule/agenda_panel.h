@@ -33,9 +33,6 @@ Q_SIGNALS:
     void addLessonRequested();
     void actionChosen(const QString &lessonId, LessonAction action);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     struct Parts;
     std::unique_ptr<Parts> m_parts;

@@ -3,7 +3,6 @@
 #include "domain/student_roster.h"
 #include "student_card.h"
 
-#include <QEvent>
 #include <QVBoxLayout>
 
 namespace kalinor {
@@ -16,24 +15,14 @@ constexpr int cardGap = 12;
 
 StudentCardList::StudentCardList(QWidget *parent)
     : QWidget(parent)
-    , m_layout(new QVBoxLayout(this))
+    , m_column(new LazyColumn(*this, InfoCard::spacingFor(cardGap), this))
 {
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(0);
-    makeColumn();
-    m_layout->addStretch(1);
-}
-
-void StudentCardList::makeColumn()
-{
-    delete m_column;
-    m_column = new LazyColumn(*this, InfoCard::spacingFor(cardGap));
     m_column->setObjectName(QStringLiteral("students-cards-column"));
-    m_column->installEventFilter(this);
-    m_column->setTabPredecessor(m_tabPredecessor);
-    m_column->setFocusFallback(m_tabPredecessor);
-    m_layout->insertWidget(0, m_column);
-    m_cardHeight = 0;
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_column);
+    layout->addStretch(1);
 }
 
 void StudentCardList::showStudents(const QList<Student> &students,
@@ -45,36 +34,13 @@ void StudentCardList::showStudents(const QList<Student> &students,
     keys.reserve(students.size());
     for (const Student &student : students)
         keys.append(student.id);
-    if (m_cardHeight == 0 && !keys.isEmpty())
-        m_cardHeight = StudentCard::heightFor(m_column->width());
     m_column->setKeys(keys);
 }
 
 void StudentCardList::setTabPredecessor(QWidget *before)
 {
-    m_tabPredecessor = before;
     m_column->setTabPredecessor(before);
     m_column->setFocusFallback(before);
-}
-
-bool StudentCardList::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_column && event->type() == QEvent::Resize && m_cardHeight != 0
-        && StudentCard::heightFor(m_column->width()) != m_cardHeight) {
-        // Built on the next turn of the loop: the column is in the middle of its own resize.
-        QMetaObject::invokeMethod(this, &StudentCardList::measureAnew, Qt::QueuedConnection);
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void StudentCardList::measureAnew()
-{
-    if (m_cardHeight == 0 || StudentCard::heightFor(m_column->width()) == m_cardHeight)
-        return;
-    const int width = m_column->width();
-    makeColumn();
-    m_column->resize(width, m_column->height());
-    showStudents(m_students, m_workspace);
 }
 
 QWidget *StudentCardList::createRow()
