@@ -86,18 +86,9 @@ QString plannedLessonOf(const Fixture &fixture, QDate day)
 void openSchedule(Fixture &fixture, benchmark::State &state, ScheduleViewMode mode, QDate day)
 {
     rememberView(fixture, mode, day);
-    for (auto _ : state) {
-        Stopwatch watch;
-        watch.start();
-        auto page = std::make_unique<SchedulePage>(*fixture.controller, fixture.clock, [] {});
-        const PaintCounter counter(page.get());
-        page->resize(windowSize);
-        page->show();
-        untilPainted(counter, 0);
-        record(state, watch);
-        page.reset();
-        settle();
-    }
+    timeFirstPaint(state, windowSize, [&fixture] {
+        return std::make_unique<SchedulePage>(*fixture.controller, fixture.clock, [] {});
+    });
 }
 
 // A lesson of the shown day marked done while the shell shows the schedule in the view, and

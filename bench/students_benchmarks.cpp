@@ -70,18 +70,9 @@ StudentDraft draftOf(const Student &student)
 // A new students page in its own window of `size`, to its first painted frame.
 void openRoster(Fixture &fixture, benchmark::State &state, QSize size)
 {
-    for (auto _ : state) {
-        Stopwatch watch;
-        watch.start();
-        auto page = std::make_unique<StudentsPage>(*fixture.controller, fixture.clock, [] {});
-        const PaintCounter counter(page.get());
-        page->resize(size);
-        page->show();
-        untilPainted(counter, 0);
-        record(state, watch);
-        page.reset();
-        settle();
-    }
+    timeFirstPaint(state, size, [&fixture] {
+        return std::make_unique<StudentsPage>(*fixture.controller, fixture.clock, [] {});
+    });
 }
 
 // The first student's note changed while the shell of `size` shows the roster, and changed back

@@ -42,21 +42,13 @@ namespace {
 // it has nothing left to do.
 void openDashboard(Fixture &fixture, benchmark::State &state, bool untilIdle)
 {
-    for (auto _ : state) {
-        Stopwatch watch;
-        watch.start();
-        auto page = std::make_unique<DashboardPage>(*fixture.controller, DashboardActions {},
-                                                    fixture.clock);
-        const PaintCounter counter(page.get());
-        page->resize(windowSize);
-        page->show();
-        untilPainted(counter, 0);
-        if (untilIdle)
-            settle(false);
-        record(state, watch);
-        page.reset();
-        settle();
-    }
+    timeFirstPaint(
+        state, windowSize,
+        [&fixture] {
+            return std::make_unique<DashboardPage>(*fixture.controller, DashboardActions {},
+                                                   fixture.clock);
+        },
+        untilIdle);
 }
 
 void repaintDashboard(Fixture &fixture, benchmark::State &state)

@@ -225,6 +225,27 @@ struct MedianLines
     }
 };
 
+// A new page that `make` builds, in its own window of `size`, timed from the call to its first
+// painted frame (with `untilIdle`, until it has also handled all it started) and deleted after.
+template<typename Make>
+void timeFirstPaint(benchmark::State &state, QSize size, Make make, bool untilIdle = false)
+{
+    for (auto _ : state) {
+        Stopwatch watch;
+        watch.start();
+        auto page = make();
+        const PaintCounter counter(page.get());
+        page->resize(size);
+        page->show();
+        untilPainted(counter, 0);
+        if (untilIdle)
+            settle(false);
+        record(state, watch);
+        page.reset();
+        settle();
+    }
+}
+
 // Registers a screen benchmark timed by its own stopwatch: `iterations` runs of `run` in each of
 // the repetitions, in milliseconds, reported by their aggregates.
 inline void addScreenBenchmark(Fixture &fixture, const std::string &name, int iterations,
