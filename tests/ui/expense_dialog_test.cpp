@@ -27,32 +27,11 @@
 namespace kalinor::test {
 namespace {
 
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 // The expense form over a real controller on a temporary database: the save operation adds or
 // updates through the controller as the finance page does.
-class ExpenseDialogTest : public ScreenTest
+class ExpenseDialogTest : public DialogScreenTest
 {
 protected:
-    void SetUp() override
-    {
-        openController();
-        window->resize(1000, 900);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        settle();
-    }
-
     QCoro::Task<> open(const std::optional<Expense> &expense = std::nullopt)
     {
         ExpenseDialogInputs inputs;
@@ -115,7 +94,6 @@ protected:
         bool cancelEnabled;
     };
 
-    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
     std::optional<ButtonState> buttonsWhileSaving;
 };
 

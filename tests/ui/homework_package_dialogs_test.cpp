@@ -25,13 +25,6 @@
 namespace kalinor::test {
 namespace {
 
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 // Picks `day` in the calendar that the date button `button` opens.
 void pickDay(QPushButton *button, QDate day)
 {
@@ -47,23 +40,9 @@ void pickDay(QPushButton *button, QDate day)
 
 // The three dialogs over a real controller on a temporary database, their operations calling
 // the controller as the student profile does; the clock stands at 16.12.2026.
-class HomeworkPackageDialogsTest : public ScreenTest
+class HomeworkPackageDialogsTest : public DialogScreenTest
 {
 protected:
-    void SetUp() override
-    {
-        openController();
-        window->resize(1000, 900);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        settle();
-    }
-
     Student student(qint64 defaultPrice)
     {
         StudentDraft draft = studentNamed("Анна Орлова");
@@ -166,7 +145,6 @@ protected:
         return homeworks().front();
     }
 
-    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
     QString handedText;
 };
 

@@ -28,13 +28,6 @@
 namespace kalinor::test {
 namespace {
 
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 // The error shown under the field of a line edit (a text field or the student search).
 QString errorNear(QLineEdit *edit)
 {
@@ -94,23 +87,9 @@ StudentDraft person(const char *lastName, const char *firstName)
 
 // The payment dialogs over a real controller on a temporary database. Vera comes first by name;
 // Boris has no packages.
-class PaymentDialogTest : public ScreenTest
+class PaymentDialogTest : public DialogScreenTest
 {
 protected:
-    void SetUp() override
-    {
-        openController();
-        window->resize(1000, 900);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        settle();
-    }
-
     void addStudents()
     {
         boris = controller->addStudent(person("Петров", "Борис"));
@@ -195,7 +174,6 @@ protected:
         return nullptr;
     }
 
-    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
     QString vera;
     QString boris;
     std::optional<bool> saveButtonWasEnabled;

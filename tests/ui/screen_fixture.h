@@ -7,6 +7,8 @@
 #include "ui/kit/theme.h"
 
 #include <QApplication>
+#include <QTest>
+#include <QWidget>
 
 #include <memory>
 
@@ -32,6 +34,35 @@ protected:
     }
 
     std::unique_ptr<WorkspaceController> controller;
+};
+
+// Lets the program handle what waits: a few rounds of events, then the widgets deleted later.
+inline void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A screen test with a shown window, 1000 × 900, to open dialogs over; the controller is open.
+class DialogScreenTest : public ScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        openController();
+        window->resize(1000, 900);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        settle();
+    }
+
+    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
 };
 
 } // namespace kalinor::test

@@ -27,13 +27,6 @@
 namespace kalinor::test {
 namespace {
 
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 // The caption shown above a line edit of a text field.
 QString captionOf(const QLineEdit *edit)
 {
@@ -58,23 +51,9 @@ const LessonPricingMode fixed = LessonPricingMode::fixed;
 
 // The services editor over a real controller on a temporary database, saving through
 // saveStudentServices as the profile does.
-class StudentServicesEditorTest : public ScreenTest
+class StudentServicesEditorTest : public DialogScreenTest
 {
 protected:
-    void SetUp() override
-    {
-        openController();
-        window->resize(1000, 900);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        settle();
-    }
-
     QString addService(const char *name, qint64 minutes, LessonPricingMode mode, qint64 amount)
     {
         return controller->createService({utf8(name), minutes, {mode, amount}});
@@ -185,7 +164,6 @@ protected:
             retype(discountValue(service), utf8(value));
     }
 
-    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
     QList<SaveCall> calls;
     qint64 saveIconKey = 0;
 };
