@@ -12,6 +12,11 @@
 
 namespace kalinor {
 
+// The settings the library keeps besides its folder: the metadata text and the template that
+// documents start from.
+inline constexpr QLatin1StringView documentTemplateMetadataKey {"document_template_metadata_v1"};
+inline constexpr QLatin1StringView documentDefaultTemplateKey {"document_default_template_path"};
+
 // What the library remembers about one template: how its foreign tokens map to variables.
 struct DocumentTemplateMetadata
 {

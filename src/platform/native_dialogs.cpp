@@ -58,6 +58,15 @@ QCoro::Task<std::optional<QString>> showSaveFileDialog(QString defaultName, QStr
     co_return co_await chosenPath(dialog);
 }
 
+QCoro::Task<std::optional<QString>> pickDocxPath(QWidget *parent)
+{
+    auto *dialog = new QFileDialog(parent, QStringLiteral("Выберите файл Word"), documentsFolder(),
+                                   qtFileFilter(QStringLiteral("Word Document (*.docx)|*.docx")));
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    co_return co_await chosenPath(dialog);
+}
+
 QCoro::Task<std::optional<QString>> showFolderBrowserDialog(QWidget *parent)
 {
     auto *dialog =
@@ -70,6 +79,16 @@ QCoro::Task<std::optional<QString>> showFolderBrowserDialog(QWidget *parent)
 void openFolder(const QString &path)
 {
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void shareText(const QString &subject, const QString &text)
+{
+    // Every character outside the unreserved set is percent-encoded, spaces as %20 and line
+    // breaks as %0A: mail programs read the address literally.
+    const QByteArray address = QByteArrayLiteral("mailto:?subject=")
+        + QUrl::toPercentEncoding(subject) + QByteArrayLiteral("&body=")
+        + QUrl::toPercentEncoding(text);
+    QDesktopServices::openUrl(QUrl::fromEncoded(address, QUrl::StrictMode));
 }
 
 } // namespace kalinor

@@ -19,11 +19,18 @@ namespace kalinor {
 QCoro::Task<std::optional<QString>> showSaveFileDialog(QString defaultName, QString filter,
                                                        QWidget *parent = nullptr);
 
+// An open dialog in the documents folder for one existing Word file ("*.docx").
+QCoro::Task<std::optional<QString>> pickDocxPath(QWidget *parent = nullptr);
+
 // A folder dialog for the CSV export.
 QCoro::Task<std::optional<QString>> showFolderBrowserDialog(QWidget *parent = nullptr);
 
 // Opens the folder in the desktop's file manager.
 void openFolder(const QString &path);
+
+// Hands a ready text to the desktop's mail program (a "mailto:" address with the subject and the
+// body), from which the user sends it or copies it on; nothing is sent by the program itself.
+void shareText(const QString &subject, const QString &text);
 
 // "JSON backup (*.json)|*.json" -> "JSON backup (*.json)"; several pairs are joined by ";;".
 QString qtFileFilter(const QString &filter);

@@ -1,3 +1,4 @@
+#include "file_dialogs.h"
 #include "screen_fixture.h"
 #include "store/workspace_controller.h"
 #include "support/await_task.h"
@@ -168,25 +169,6 @@ protected:
     {
         const auto *found = find<FinanceList>(QLatin1StringView(list));
         return found ? found->column()->keys() : QStringList {QStringLiteral("<missing>")};
-    }
-
-    // The save dialog open over the page, if any.
-    QFileDialog *fileDialog() const
-    {
-        for (QFileDialog *dialog : page->findChildren<QFileDialog *>()) {
-            if (dialog->isVisible())
-                return dialog;
-        }
-        return nullptr;
-    }
-
-    // Types `path` into the save dialog and accepts it, as a user does.
-    static void chooseFile(QFileDialog *dialog, const QString &path)
-    {
-        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(name, nullptr);
-        name->setText(path);
-        static_cast<QDialog *>(dialog)->accept();
     }
 
     QStringList figures() const
@@ -589,14 +571,14 @@ TEST_F(FinancePageTest, ReportIsBuiltOffTheUiThreadAndSaved)
 
     QTest::mouseClick(report, Qt::LeftButton);
     settle();
-    QFileDialog *files = fileDialog();
+    QFileDialog *files = openFileDialog();
     ASSERT_NE(files, nullptr);
     EXPECT_EQ(QFileInfo(files->selectedFiles().value(0)).fileName(),
               QStringLiteral("kalinor_finance_2026_05_01-2026_05_20.pdf"));
     EXPECT_EQ(files->nameFilters(), QStringList {QStringLiteral("PDF Document (*.pdf)")});
     const QString target =
         m_dir.filePath(QStringLiteral("kalinor_finance_2026_05_01-2026_05_20.pdf"));
-    chooseFile(files, target);
+    ASSERT_TRUE(chooseFile(files, target));
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return !snack().isEmpty(); }, 30000));
     ticker.stop();
@@ -605,7 +587,7 @@ TEST_F(FinancePageTest, ReportIsBuiltOffTheUiThreadAndSaved)
     EXPECT_TRUE(busySeen);
     EXPECT_TRUE(report->isEnabled());
     EXPECT_EQ(report->text(), QStringLiteral("PDF"));
-    EXPECT_EQ(fileDialog(), nullptr) << "a press while busy opened nothing";
+    EXPECT_EQ(openFileDialog(), nullptr) << "a press while busy opened nothing";
 
     QProcess pdftotext;
     pdftotext.start(QStringLiteral("pdftotext"), {target, QStringLiteral("-")});
@@ -622,12 +604,12 @@ TEST_F(FinancePageTest, ReportFailureIsShown)
     fillPractice();
     openPage();
     click(QStringLiteral("finance-report"));
-    QFileDialog *files = fileDialog();
+    QFileDialog *files = openFileDialog();
     ASSERT_NE(files, nullptr);
     // A file cannot be written inside another file.
     const QString blocker = m_dir.filePath(QStringLiteral("file"));
     ASSERT_TRUE(QFile(blocker).open(QIODevice::WriteOnly));
-    chooseFile(files, blocker + QStringLiteral("/report.pdf"));
+    ASSERT_TRUE(chooseFile(files, blocker + QStringLiteral("/report.pdf")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !snack().isEmpty(); }, 30000));
     EXPECT_FALSE(snack().startsWith(utf8("PDF сохранен"))) << qPrintable(snack());
     EXPECT_TRUE(find<QPushButton>(QStringLiteral("finance-report"))->isEnabled());

@@ -1,0 +1,10 @@
+#include "document_export_dialog.h"
+
+namespace kalinor {
+
+QCoro::Task<> showDocumentExportDialog(QWidget *, DocumentExportInputs)
+{
+    co_return;
+}
+
+} // namespace kalinor

@@ -1,0 +1,10 @@
+#include "template_manager_dialog.h"
+
+namespace kalinor {
+
+QCoro::Task<> showDocumentTemplateManagerDialog(QWidget *, DocumentInputs)
+{
+    co_return;
+}
+
+} // namespace kalinor
