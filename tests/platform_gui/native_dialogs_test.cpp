@@ -4,12 +4,16 @@
 #include "support/printers.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
+#include <QUrlQuery>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +86,64 @@ TEST(NativeDialogs, AcceptedDialogsYieldThePath)
     EXPECT_EQ(waitForTask(showFolderBrowserDialog()), std::nullopt);
 }
 
+// The Word picker opens existing .docx files only, and yields the chosen one.
+TEST(NativeDialogs, WordPickerOffersExistingWordFiles)
+{
+    const QTemporaryDir folder;
+    const QString word = folder.filePath(QStringLiteral("Договор.docx"));
+    QFile file(word);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    QFileDialog::AcceptMode mode = QFileDialog::AcceptSave;
+    QFileDialog::FileMode fileMode = QFileDialog::AnyFile;
+    QStringList filters;
+    whenDialogShows([&](QFileDialog *dialog) {
+        mode = dialog->acceptMode();
+        fileMode = dialog->fileMode();
+        filters = dialog->nameFilters();
+        dialog->selectFile(word);
+        QMetaObject::invokeMethod(dialog, &QDialog::accept);
+    });
+    EXPECT_EQ(waitForTask(pickDocxPath()), word);
+    EXPECT_EQ(mode, QFileDialog::AcceptOpen);
+    EXPECT_EQ(fileMode, QFileDialog::ExistingFile);
+    EXPECT_EQ(filters, QStringList {QStringLiteral("Word Document (*.docx)")});
+}
+
+// Receives the addresses the program hands to the desktop.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public Q_SLOTS:
+    void open(const QUrl &url) { urls.append(url); }
+};
+
+// A shared text reaches the mail program whole: the subject and a body with line breaks, an
+// ampersand, a question mark, a plus and Cyrillic letters come back exactly as given.
+TEST(NativeDialogs, SharedTextReachesTheMailProgramWhole)
+{
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &recorder, "open");
+    const auto unset =
+        qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("mailto")); });
+    const QString subject = QStringLiteral("Сообщение для Анна & Co");
+    const QString body = QStringLiteral(
+        "Здравствуйте!\nОплата: 1 500 ₽ + 20%?\nsubject=x&body=y");
+    shareText(subject, body);
+    ASSERT_EQ(recorder.urls.size(), 1);
+    const QUrl url = recorder.urls.front();
+    EXPECT_EQ(url.scheme(), QStringLiteral("mailto"));
+    EXPECT_TRUE(url.path().isEmpty());
+    const QUrlQuery query(url.query(QUrl::FullyEncoded));
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded), subject);
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded), body);
+    EXPECT_FALSE(url.toEncoded().contains('+')) << "a plus would read as a space";
+}
+
 TEST(NativeDialogs, FilterConversion)
 {
     const std::pair<const char *, const char *> cases[] = {
@@ -95,3 +157,5 @@ TEST(NativeDialogs, FilterConversion)
 
 } // namespace
 } // namespace kalinor
+
+#include "native_dialogs_test.moc"
