@@ -9,9 +9,9 @@
 #include "ui/kit/fading_snapshot.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/navigation.h"
-#include "ui/kit/page_frame.h"
 #include "ui/schedule/schedule_page.h"
 #include "ui/services/services_page.h"
+#include "ui/settings/settings_page.h"
 #include "ui/students/students_page.h"
 
 #include <QApplication>
@@ -30,18 +30,13 @@ struct PageInfo
 {
     const char *label;
     const char *icon;
-    const char *subtitle;
 };
 
 // The six pages in their order.
 const PageInfo pages[] = {
-    {"Сегодня", "today", "Рабочий центр преподавателя: занятия, долги и напоминания."},
-    {"Ученики", "school", "Минимальные карточки, предметы, баланс и рабочие заметки."},
-    {"Услуги", "menu_book", "Предметы, стандартная длительность и базовая цена."},
-    {"Расписание", "calendar_month",
-     "CRM-календарь занятий: месяц, неделя, день и быстрые статусы."},
-    {"Финансы", "payments", "Доходы, расходы, налог и понятный остаток за один период."},
-    {"Настройки", "tune", "Тема, профиль, документы, резервные копии и данные."},
+    {"Сегодня", "today"},    {"Ученики", "school"},
+    {"Услуги", "menu_book"}, {"Расписание", "calendar_month"},
+    {"Финансы", "payments"}, {"Настройки", "tune"},
 };
 constexpr int pageCount = 6;
 constexpr int bottomBarPages = 5;
@@ -54,16 +49,6 @@ QList<NavigationDestination> destinations(int count)
     for (int i = 0; i < count; ++i)
         list.append({QString::fromUtf8(pages[i].label), QString::fromUtf8(pages[i].icon)});
     return list;
-}
-
-// A page whose screens are not in this version yet: its frame and title, and nothing that
-// pretends to work.
-QWidget *pendingPage(int index, QWidget *parent)
-{
-    auto *note = new QLabel(QStringLiteral("Этот раздел появится в одной из следующих версий."));
-    note->setProperty("role", QStringLiteral("muted"));
-    return new PageFrame(QString::fromUtf8(pages[index].label),
-                         QString::fromUtf8(pages[index].subtitle), {}, note, parent);
 }
 
 } // namespace
@@ -140,16 +125,19 @@ QWidget *KalinorShell::buildPage(int index)
                                  }},
                                  m_clock, m_pageArea);
     } else if (index == 1) {
-        page = new StudentsPage(m_controller, m_clock, [this] { selectPage(2); }, m_pageArea);
+        page = new StudentsPage(
+            m_controller, m_clock, [this] { selectPage(2); }, m_pageArea);
     } else if (index == 2) {
         page = new ServicesPage(m_controller, m_pageArea);
     } else if (index == 3) {
-        page = new SchedulePage(m_controller, m_clock, [this] { selectPage(2); }, m_pageArea);
+        page = new SchedulePage(
+            m_controller, m_clock, [this] { selectPage(2); }, m_pageArea);
     } else if (index == 4) {
         // Reports are built on a worker thread while the window goes on.
         page = new FinancePage(m_controller, m_clock, runInBackground, m_pageArea);
     } else {
-        page = pendingPage(index, m_pageArea);
+        page = new SettingsPage(
+            m_controller, m_clock, [this] { selectPage(2); }, m_pageArea);
     }
     page->setObjectName(page->objectName().isEmpty() ? QStringLiteral("page-%1").arg(index)
                                                      : page->objectName());

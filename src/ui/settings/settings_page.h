@@ -1,0 +1,41 @@
+#pragma once
+
+#include "domain/clock.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace kalinor {
+
+class WorkspaceController;
+
+// The page "Настройки": the services entry ("Услуги и цены") and the templates and the tutor's
+// details ("Шаблоны сообщений", "Шаблоны документов", "Реквизиты преподавателя"). The message
+// templates open in place of the settings, with "Назад" to return. The page follows the
+// controller's changes in place.
+// Object names: "settings-page", its tiles "settings-tile-<services|messages|documents|tutor>",
+// "settings-messages" (the templates page's place) with "settings-back".
+class SettingsPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    SettingsPage(WorkspaceController &controller, std::shared_ptr<const Clock> clock,
+                 std::function<void()> openServices, QWidget *parent = nullptr);
+    ~SettingsPage() override;
+
+    // Shows the controller's current snapshot.
+    void refresh();
+
+    // The message templates in place of the settings, and back.
+    void openMessageTemplates();
+    void closeMessageTemplates();
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> m_parts;
+};
+
+} // namespace kalinor
