@@ -1,5 +1,6 @@
 // kalinor-shots: renders every page (wide, compact and narrow; light and dark) and the dialogs to
-// PNG files, with the offscreen platform, so the screens can be looked at without a display.
+// PNG files, with the offscreen platform, so the screens can be looked at without a display. It
+// runs with a home folder of its own, so nothing reaches the user's documents folder.
 // Usage: kalinor-shots OUTPUT_FOLDER [--db FILE] [--now YYYY-MM-DDTHH:MM]. Without --db it makes a
 // small sample practice in a temporary folder, with the clock pinned to a Thursday noon; --now
 // pins the clock for a database of its own (the heavy practice of bench/ is dated by its own
@@ -7,6 +8,10 @@
 
 #include "sample_practice.h"
 
+#include "documents/document_context.h"
+#include "documents/document_template_metadata.h"
+#include "documents/document_template_service.h"
+#include "documents/document_variable_samples.h"
 #include "domain/clock.h"
 #include "exchange/backup_format.h"
 #include "store/local_tutor_database.h"
@@ -15,10 +20,18 @@
 #include "ui/app/kalinor_window.h"
 #include "ui/app/restore_confirmation.h"
 #include "ui/dashboard/reminder_dialog.h"
+#include "ui/documents/document_export_dialog.h"
+#include "ui/documents/document_inputs.h"
+#include "ui/documents/docx_preview_dialog.h"
+#include "ui/documents/template_manager_dialog.h"
+#include "ui/documents/tutor_profile_dialog.h"
+#include "ui/documents/variable_catalog.h"
 #include "ui/finance/expense_dialog.h"
 #include "ui/finance/payment_dialog.h"
 #include "ui/finance/tax_settings_dialog.h"
 #include "ui/kit/theme.h"
+#include "ui/messages/message_preview_dialog.h"
+#include "ui/messages/message_template_editor.h"
 #include "ui/schedule/edit_lesson_dialog.h"
 #include "ui/schedule/lesson_editor_dialog.h"
 #include "ui/schedule/lesson_series_dialog.h"
@@ -343,6 +356,115 @@ bool shootStudentDialogs(QWidget &window, WorkspaceController &controller,
     return ok;
 }
 
+// The settings page (already selected) with the message templates open in its place.
+bool saveMessageTemplatesPage(QWidget &window, const QString &folder, const QString &file)
+{
+    auto *open = window.findChild<QAbstractButton *>(QStringLiteral("settings-tile-messages"));
+    if (!open) {
+        std::printf("FAILED %s: no message templates tile\n", qPrintable(file));
+        return false;
+    }
+    open->click();
+    settle();
+    const bool saved = save(&window, folder, file);
+    if (auto *back = window.findChild<QAbstractButton *>(QStringLiteral("settings-back")))
+        back->click();
+    settle(50);
+    return saved;
+}
+
+// The document and message dialogs over the window, for the student with the most lessons and
+// one of their lessons: the template manager, the tutor's details, the variables, a built-in
+// template's preview filled for the student, the document choice without and with a lesson, the
+// message preview and the template editor (new and edited).
+bool shootDocumentDialogs(QWidget &window, WorkspaceController &controller,
+                          const std::shared_ptr<const Clock> &clock, const QString &folder,
+                          const QString &suffix)
+{
+    const std::shared_ptr<const TutorWorkspace> workspace = controller.workspace();
+    const std::optional<Student> student = busiestStudent(*workspace);
+    if (!student)
+        return true;
+    const DocumentInputs inputs = documentInputs(controller, clock);
+    const TutorProfile profile = inputs.tutorProfile();
+    std::optional<Lesson> lesson;
+    for (const Lesson &candidate : workspace->lessons()) {
+        if (candidate.studentId == student->id && candidate.startsAt >= clock->now()) {
+            lesson = candidate;
+            break;
+        }
+    }
+    bool ok = true;
+    auto manager = showDocumentTemplateManagerDialog(&window, inputs);
+    ok = shootOpen("template-manager-dialog", folder,
+                   QStringLiteral("dialog-template-manager-") + suffix)
+        && ok;
+    auto details = showTutorProfileDialog(&window, profile, inputs.saveSetting);
+    ok = shootOpen("tutor-profile-dialog", folder, QStringLiteral("dialog-tutor-profile-") + suffix)
+        && ok;
+    auto variables = showDocumentVariablesHelpDialog(&window, documentVariableSampleValues());
+    ok = shootOpen("document-variables-dialog", folder,
+                   QStringLiteral("dialog-document-variables-") + suffix)
+        && ok;
+
+    const DocumentTemplateService templates(inputs.documentsFolder, clock);
+    const QList<DocumentTemplateInfo> library = templates.listTemplates();
+    if (!library.isEmpty()) {
+        DocxPreviewInputs preview;
+        preview.documentsFolder = inputs.documentsFolder;
+        preview.templateInfo = library.front();
+        preview.values = DocumentVariableService(clock).variablesForContext(
+            DocumentContext::fromWorkspace(*student, profile, *workspace));
+        preview.mappings = documentMappingsForTemplate(
+            inputs.readSetting(QString(documentTemplateMetadataKey)), library.front());
+        preview.mappingsChanged = [](const DocumentVariableMappings &) {
+        };
+        auto previewing = showDocumentPreviewDialog(&window, preview);
+        ok = shootOpen("docx-preview-dialog", folder,
+                       QStringLiteral("dialog-docx-preview-") + suffix)
+            && ok;
+    }
+    auto exporting = showDocumentExportDialog(&window, {inputs, *student, std::nullopt, workspace});
+    ok = shootOpen("document-export-dialog", folder,
+                   QStringLiteral("dialog-document-export-") + suffix)
+        && ok;
+    if (lesson) {
+        auto forLesson = showDocumentExportDialog(&window, {inputs, *student, lesson, workspace});
+        ok = shootOpen("document-export-dialog", folder,
+                       QStringLiteral("dialog-document-export-lesson-") + suffix)
+            && ok;
+    }
+
+    MessagePreviewInputs message;
+    message.student = *student;
+    message.profile = profile;
+    message.workspace = workspace;
+    message.clock = clock;
+    message.lesson = lesson;
+    auto messaging = showMessagePreviewDialog(&window, message);
+    ok = shootOpen("message-preview-dialog", folder,
+                   QStringLiteral("dialog-message-preview-") + suffix)
+        && ok;
+    MessageTemplateEditorInputs editor;
+    editor.save = [](const MessageTemplate &) {
+    };
+    editor.profile = profile;
+    editor.workspace = workspace;
+    editor.clock = clock;
+    auto creating = showMessageTemplateEditorDialog(&window, editor);
+    ok = shootOpen("message-template-editor", folder,
+                   QStringLiteral("dialog-new-message-template-") + suffix)
+        && ok;
+    if (!workspace->messageTemplates().isEmpty()) {
+        editor.messageTemplate = workspace->messageTemplates().front();
+        auto editing = showMessageTemplateEditorDialog(&window, editor);
+        ok = shootOpen("message-template-editor", folder,
+                       QStringLiteral("dialog-edit-message-template-") + suffix)
+            && ok;
+    }
+    return ok;
+}
+
 // The application's window on the database, sized and in the theme, once its data are open.
 std::unique_ptr<KalinorWindow> openWindow(const QString &documents, const QString &database,
                                           const std::shared_ptr<const Clock> &clock, int width,
@@ -417,6 +539,12 @@ int run(const QString &output, const std::optional<QString> &database,
             settle();
             ok = saveStudentsEnd(window, output, QStringLiteral("page-1-") + suffix) && ok;
             ok = shootStudentDialogs(window, *window.controller(), clock, output, suffix) && ok;
+            ok = shootDocumentDialogs(window, *window.controller(), clock, output, suffix) && ok;
+            shell->selectPage(5);
+            settle();
+            ok = saveMessageTemplatesPage(window, output,
+                                          QStringLiteral("page-5-messages-") + suffix)
+                && ok;
             shell->selectPage(3);
             settle();
             ok =
@@ -524,6 +652,13 @@ int run(const QString &output, const std::optional<QString> &database,
 int main(int argc, char **argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // A home of the run's own: the templates, documents and settings the screens write by
+    // default stay out of the user's documents folder.
+    const QTemporaryDir home;
+    if (!home.isValid())
+        return 1;
+    setenv("HOME", home.path().toLocal8Bit().constData(), 1);
+    unsetenv("XDG_CONFIG_HOME");
     QApplication application(argc, argv);
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
