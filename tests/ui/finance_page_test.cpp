@@ -583,6 +583,11 @@ TEST_F(FinancePageTest, ReportIsBuiltOffTheUiThreadAndSaved)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !snack().isEmpty(); }, 30000));
     ticker.stop();
     EXPECT_EQ(snack(), utf8("PDF сохранен: ") + target) << qPrintable(snack());
+    // The notice offers the folder of the written file.
+    const QList<QPushButton *> snackActions =
+        SnackBar::current(page.get())->findChildren<QPushButton *>();
+    ASSERT_EQ(snackActions.size(), 1);
+    EXPECT_EQ(snackActions.front()->text(), utf8("Открыть папку"));
     EXPECT_GT(ticksSeenByWorker, ticksAtStart + 2) << "the event loop ran during the build";
     EXPECT_TRUE(busySeen);
     EXPECT_TRUE(report->isEnabled());

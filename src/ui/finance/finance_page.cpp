@@ -13,6 +13,7 @@
 #include "platform/native_dialogs.h"
 #include "store/workspace_controller.h"
 #include "tax_settings_dialog.h"
+#include "ui/documents/document_inputs.h"
 #include "ui/kit/buttons.h"
 #include "ui/kit/confirmation_dialog.h"
 #include "ui/kit/date_range_picker.h"
@@ -350,19 +351,22 @@ QCoro::Task<> FinancePage::saveReport()
                                      target = *path, range, summary, workspace] {
         return service.buildReport(target, range, summary, *workspace);
     };
-    QString message;
+    QString written;
+    QString failure;
     try {
         QCoro::Task<QString> building = m_reportRunner(std::move(work));
-        const QString written = co_await std::move(building);
-        message = QStringLiteral("PDF сохранен: ") + written;
+        written = co_await std::move(building);
     } catch (const Error &error) {
-        message = error.message();
+        failure = error.message();
     }
     if (!self)
         co_return;
     setReportBusy(false);
     m_reportRunning = false;
-    SnackBar::show(this, message, snackMs);
+    if (written.isEmpty())
+        SnackBar::show(this, failure, snackMs);
+    else
+        announceSavedFile(this, QStringLiteral("PDF сохранен: ") + written, written);
 }
 
 void FinancePage::setReportBusy(bool busy)
