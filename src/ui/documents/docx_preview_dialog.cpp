@@ -1,10 +1,172 @@
 #include "docx_preview_dialog.h"
 
+#include "document_sheet.h"
+#include "documents/document_template_service.h"
+#include "ui/kit/announcements.h"
+#include "ui/kit/buttons.h"
+#include "ui/kit/collapsible_section.h"
+#include "ui/kit/dialog_errors.h"
+#include "ui/kit/dialog_frame.h"
+#include "ui/kit/theme.h"
+#include "variable_catalog.h"
+#include "variable_mapping_card.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <QCoro/QCoroSignal>
+
+#include <algorithm>
+#include <optional>
+
 namespace kalinor {
 
-QCoro::Task<bool> showDocumentPreviewDialog(QWidget *, DocxPreviewInputs)
+namespace {
+
+constexpr int dialogMaxWidth = 820;
+constexpr int heightBelowWindow = 220; // the least height: the window's less this...
+constexpr int leastHeight = 300; // ...kept to 300...620
+constexpr int mostLeastHeight = 620;
+constexpr int heightMargin = 170; // the greatest height: the window's less this
+constexpr int frameSmallestHeight = 240; // as the frame keeps it
+
+// The Word preview: the filled template on a sheet, the foreign tokens to map, and the way to
+// generation when nothing stands in its way.
+class DocxPreviewDialog : public DialogFrame
 {
-    co_return false;
+public:
+    DocxPreviewDialog(QWidget *parent, DocxPreviewInputs inputs)
+        : DialogFrame(QStringLiteral("Предпросмотр · ") + inputs.templateInfo.displayName,
+                      dialogMaxWidth, parent)
+        , m_inputs(std::move(inputs))
+        , m_service(m_inputs.documentsFolder)
+        , m_error(new QLabel(this))
+        , m_card(new VariableMappingCard(this))
+        , m_sheet(new DocumentSheet(this))
+        , m_variables(outlinedButton(QStringLiteral("Переменные"), {}, this))
+        , m_close(textButton(QStringLiteral("Закрыть"), {}, this))
+    {
+        setObjectName(QStringLiteral("docx-preview-dialog"));
+        if (parent) {
+            const int window = parent->window()->height();
+            const int most = std::max(frameSmallestHeight, window - heightMargin);
+            setMinimumHeight(std::min(
+                std::clamp(window - heightBelowWindow, leastHeight, mostLeastHeight), most));
+        }
+        limitHeight(heightMargin);
+
+        auto *info = roleLabel(
+            QStringLiteral("Упрощённый просмотр. Итоговый DOCX сохраняет оформление Word."),
+            "muted", this);
+        info->setWordWrap(true);
+        body()->addWidget(info);
+        m_error->setObjectName(QStringLiteral("docx-preview-error"));
+        m_error->setProperty("role", QStringLiteral("error"));
+        m_error->setWordWrap(true);
+        m_error->hide();
+        body()->addWidget(m_error);
+        m_card->hide();
+        body()->addWidget(m_card);
+        m_sheet->hide();
+        body()->addWidget(m_sheet, 1);
+        connect(m_card, &VariableMappingCard::mappingChosen, this,
+                &DocxPreviewDialog::chooseMapping);
+
+        m_variables->setObjectName(QStringLiteral("docx-preview-variables"));
+        m_variables->setAutoDefault(false);
+        m_close->setObjectName(QStringLiteral("docx-preview-close"));
+        m_close->setAutoDefault(false);
+        footer()->addWidget(m_variables);
+        footer()->addWidget(m_close);
+        connect(m_variables, &QPushButton::clicked, this, [this] {
+            showingErrors(this, showDocumentVariablesHelpDialog(this, m_inputs.values));
+        });
+        connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
+        if (m_inputs.allowGenerate) {
+            m_generate = filledButton(QStringLiteral("Создать DOCX"), {}, this);
+            m_generate->setObjectName(QStringLiteral("docx-preview-generate"));
+            m_generate->setDefault(true);
+            footer()->addWidget(m_generate);
+            connect(m_generate, &QPushButton::clicked, this, &QDialog::accept);
+        }
+        rebuild();
+    }
+
+private:
+    // Reads the template again with the current mappings: its foreign tokens and the sheet.
+    void rebuild()
+    {
+        std::optional<QString> failure;
+        QStringList unknown;
+        std::optional<DocumentPreviewData> data;
+        try {
+            unknown = m_service.findUnknownVariablesInTemplate(m_inputs.templateInfo.path,
+                                                               m_inputs.mappings);
+            data = m_service.previewDocument(m_inputs.values, m_inputs.templateInfo.path,
+                                             m_inputs.mappings);
+        } catch (const Error &error) {
+            failure = error.message();
+        }
+        m_card->setTokens(unknown);
+        m_card->setVisible(!unknown.isEmpty());
+        if (data)
+            m_sheet->setData(*data);
+        m_sheet->setVisible(data.has_value());
+        showError(failure.value_or(QString()));
+    }
+
+    void chooseMapping(const QString &token, const QString &variable)
+    {
+        setDocumentVariableMapping(m_inputs.mappings, token, variable);
+        std::optional<QString> storing;
+        try {
+            if (m_inputs.mappingsChanged)
+                m_inputs.mappingsChanged(m_inputs.mappings);
+        } catch (const Error &error) {
+            storing = error.message();
+        }
+        rebuild();
+        if (storing)
+            showError(*storing);
+    }
+
+    void showError(const QString &text)
+    {
+        if (text != m_error->text()) {
+            m_error->setText(text);
+            announce(m_error, text);
+        }
+        m_error->setVisible(!text.isEmpty());
+        if (m_generate)
+            m_generate->setEnabled(text.isEmpty() && m_card->tokens().isEmpty());
+    }
+
+    DocxPreviewInputs m_inputs;
+    DocumentTemplateService m_service;
+    QLabel *m_error;
+    VariableMappingCard *m_card;
+    DocumentSheet *m_sheet;
+    QPushButton *m_variables;
+    QPushButton *m_close;
+    QPushButton *m_generate = nullptr;
+};
+
+QCoro::Task<bool> runPreview(QPointer<DocxPreviewDialog> dialog)
+{
+    dialog->open();
+    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
+    if (dialog)
+        dialog->deleteLater();
+    co_return result == QDialog::Accepted;
+}
+
+} // namespace
+
+QCoro::Task<bool> showDocumentPreviewDialog(QWidget *parent, DocxPreviewInputs inputs)
+{
+    return runPreview(new DocxPreviewDialog(parent, std::move(inputs)));
 }
 
 } // namespace kalinor
