@@ -1,12 +1,15 @@
 #include "screen_fixture.h"
 #include "store/workspace_controller.h"
 #include "support/store_fixture.h"
+#include "ui/documents/lesson_documents.h"
+#include "ui/kit/select_field.h"
 #include "ui/kit/snack_bar.h"
 #include "ui/schedule/schedule_page.h"
 #include "widget_input.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -311,6 +314,137 @@ TEST_F(SchedulePageTest, ALessonIsMarkedDoneFromItsTile)
     EXPECT_EQ(snack->text(), utf8("Занятие отмечено проведенным"));
     EXPECT_EQ(page->selectedDate(), today);
     EXPECT_EQ(title(), QStringLiteral("март 2025"));
+}
+
+// The documents and the message of a lesson are about that lesson, its student, and (for the
+// message) the student's homework due last, with the tutor's details as stored at that moment.
+TEST_F(SchedulePageTest, ALessonsDocumentsAndMessageAreAboutThatLesson)
+{
+    const QString anna = addStudent("Орлова", "Анна");
+    const QString boris = addStudent("Петров", "Борис");
+    addLesson(anna, QDateTime(today, QTime(10, 0)));
+    const QString lessonId = addLesson(boris, QDateTime(today, QTime(15, 0)));
+    controller->addHomework(boris, utf8("Последнее"), today.addDays(9));
+    controller->addHomework(boris, utf8("Первое"), today.addDays(2));
+    controller->addHomework(anna, utf8("Чужое"), today.addDays(20));
+    const DocumentInputs documents = documentInputs(*controller, m_clock);
+    controller->saveAppSetting(QStringLiteral("tutor_full_name"), utf8("Смирнова Ольга"));
+    const std::shared_ptr<const TutorWorkspace> workspace = controller->workspace();
+    const Lesson lesson = workspace->lessonById(lessonId);
+
+    const std::optional<DocumentExportInputs> lessonDocuments =
+        lessonDocumentInputs(documents, lesson, workspace);
+    ASSERT_TRUE(lessonDocuments.has_value());
+    EXPECT_EQ(lessonDocuments->student.id, boris);
+    EXPECT_EQ(lessonDocuments->lesson, lesson);
+    EXPECT_EQ(lessonDocuments->workspace, workspace);
+
+    const std::optional<MessagePreviewInputs> message =
+        lessonMessageInputs(documents, lesson, workspace);
+    ASSERT_TRUE(message.has_value());
+    EXPECT_EQ(message->student.id, boris);
+    EXPECT_EQ(message->lesson, lesson);
+    ASSERT_TRUE(message->homework.has_value());
+    EXPECT_EQ(message->homework->text, utf8("Последнее"));
+    EXPECT_EQ(message->profile.tutorFullName, utf8("Смирнова Ольга"));
+    EXPECT_EQ(message->workspace, workspace);
+    EXPECT_FALSE(message->allowStudentSelection);
+
+    // A lesson whose student is not in the snapshot opens nothing.
+    Lesson orphan = lesson;
+    orphan.studentId = QStringLiteral("missing");
+    EXPECT_FALSE(lessonDocumentInputs(documents, orphan, workspace).has_value());
+    EXPECT_FALSE(lessonMessageInputs(documents, orphan, workspace).has_value());
+}
+
+// The agenda's tiles offer "Документы" and "Сообщение" as buttons and in their menu, the day's
+// cards "Сообщение"; each opens the export dialog or the message preview for that lesson, by mouse
+// and by keyboard.
+TEST_F(SchedulePageTest, TheLessonActionsOpenTheExportDialogAndTheMessagePreview)
+{
+    addStudent("Орлова", "Анна");
+    const QString boris = addStudent("Петров", "Борис");
+    const QString lesson = addLesson(boris, QDateTime(today, QTime(15, 0)));
+    const QString tile = QStringLiteral("lesson-tile-") + lesson;
+    struct Case
+    {
+        const char *view;
+        const char *control; // after the lesson's name
+        bool inMenu; // an item of the tile's menu
+        bool byKeyboard;
+        const char *dialog;
+    };
+    const Case cases[] = {
+        {"month", "-documents", false, false, "document-export-dialog"},
+        {"month", "-message", false, false, "message-preview-dialog"},
+        {"month", "-documents", false, true, "document-export-dialog"},
+        {"month", "-message", false, true, "message-preview-dialog"},
+        {"month", "documents", true, false, "document-export-dialog"},
+        {"month", "message", true, true, "message-preview-dialog"},
+        {"day", "-message", false, false, "message-preview-dialog"},
+        {"day", "-message", false, true, "message-preview-dialog"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.view << " " << c.control << (c.inMenu ? " menu" : "")
+                                        << (c.byKeyboard ? " keyboard" : ""));
+        remember(c.view, "2025-03-13");
+        openPage();
+        const QString owner = QLatin1StringView(c.view) == QLatin1StringView("day")
+            ? QStringLiteral("day-lesson-") + lesson
+            : tile;
+        QAbstractButton *control = nullptr;
+        if (c.inMenu) {
+            click(owner + QStringLiteral("-actions"));
+            QWidget *menu = QApplication::activePopupWidget();
+            ASSERT_NE(menu, nullptr);
+            QStringList keys;
+            const QString prefix = owner + QStringLiteral("-actions-menu-");
+            for (auto *item : menu->findChildren<QAbstractButton *>()) {
+                if (item->objectName().startsWith(prefix))
+                    keys.append(item->objectName().mid(prefix.size()));
+            }
+            EXPECT_EQ(keys.mid(0, 2),
+                      (QStringList {QStringLiteral("documents"), QStringLiteral("message")}));
+            control = menu->findChild<QAbstractButton *>(prefix + QLatin1StringView(c.control));
+        } else {
+            control = find<QAbstractButton>(owner + QLatin1StringView(c.control));
+        }
+        ASSERT_NE(control, nullptr);
+        ASSERT_TRUE(control->isVisible());
+        EXPECT_FALSE(
+            QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name).isEmpty());
+        if (c.byKeyboard) {
+            control->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(control, c.inMenu ? Qt::Key_Return : Qt::Key_Space);
+        } else {
+            QTest::mouseClick(control, Qt::LeftButton);
+        }
+        settle();
+
+        QDialog *dialog = nullptr;
+        for (QDialog *candidate : page->findChildren<QDialog *>(QLatin1StringView(c.dialog))) {
+            if (candidate->isVisible())
+                dialog = candidate;
+        }
+        ASSERT_NE(dialog, nullptr);
+        QStringList texts;
+        for (const QLabel *label : dialog->findChildren<QLabel *>())
+            texts.append(label->text());
+        for (const SelectField *select : dialog->findChildren<SelectField *>())
+            texts.append(select->currentText());
+        for (const QLineEdit *field : dialog->findChildren<QLineEdit *>())
+            texts.append(field->text());
+        const QString shown = texts.join(QLatin1Char('\n'));
+        EXPECT_TRUE(shown.contains(utf8("Петров Борис"))) << qPrintable(shown);
+        EXPECT_FALSE(shown.contains(utf8("Орлова Анна"))) << qPrintable(shown);
+        EXPECT_TRUE(shown.contains(QStringLiteral("2025-03-13"))
+                    || shown.contains(QStringLiteral("13.03.2025")))
+            << qPrintable(shown);
+        dialog->reject();
+        settle();
+        page.reset();
+        settle();
+    }
 }
 
 } // namespace

@@ -120,9 +120,15 @@ protected:
     QDialog *open(const QString &studentId)
     {
         const std::shared_ptr<const TutorWorkspace> workspace = controller->workspace();
-        running.emplace(showStudentProfileDialog(
-            window.get(),
-            {workspace->studentById(studentId), workspace, controller.get(), m_clock, {}}));
+        DocumentInputs documents = documentInputs(*controller, m_clock);
+        documents.documentsFolder = m_dir.path();
+        running.emplace(showStudentProfileDialog(window.get(),
+                                                 {workspace->studentById(studentId),
+                                                  workspace,
+                                                  controller.get(),
+                                                  m_clock,
+                                                  {},
+                                                  std::move(documents)}));
         settle();
         profile = window->findChild<QDialog *>(QStringLiteral("student-profile"));
         EXPECT_NE(profile, nullptr);
@@ -437,6 +443,52 @@ TEST_F(StudentProfileTest, TheLayoutFollowsTheWindow)
     }
 }
 
+// Nine action buttons in their order, named by their labels: three in a row from a row of 500
+// (the large dialog), else two (the compact one over a window of 600).
+TEST_F(StudentProfileTest, NineActionsInTheirOrderThreeInARowFromFiveHundred)
+{
+    const QStringList keys {
+        QStringLiteral("lesson"),   QStringLiteral("series"),    QStringLiteral("payment"),
+        QStringLiteral("services"), QStringLiteral("package"),   QStringLiteral("homework"),
+        QStringLiteral("report"),   QStringLiteral("documents"), QStringLiteral("message")};
+    const QStringList labels {utf8("Занятие"),       utf8("Серия"),     utf8("Оплата"),
+                              utf8("Предметы"),      utf8("Абонемент"), utf8("Задание"),
+                              QStringLiteral("PDF"), utf8("Договор"),   utf8("Сообщение")};
+    struct Case
+    {
+        int windowWidth;
+        int perRow;
+    };
+    const Case cases[] = {{1280, 3}, {800, 3}, {600, 2}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.windowWidth);
+        window->resize(c.windowWidth, 900);
+        settle();
+        ASSERT_NE(open(anna), nullptr);
+        auto *actions = profile->findChild<QWidget *>(QStringLiteral("profile-actions"));
+        ASSERT_NE(actions, nullptr);
+        EXPECT_EQ(actions->width() >= 500, c.perRow == 3) << actions->width();
+        QStringList order;
+        QStringList names;
+        for (auto *button : actions->findChildren<QPushButton *>(Qt::FindDirectChildrenOnly)) {
+            order.append(button->objectName().mid(int(qstrlen("profile-action-"))));
+            names.append(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name));
+        }
+        EXPECT_EQ(order, keys);
+        EXPECT_EQ(names, labels);
+        const int width = (actions->width() - 8 * (c.perRow - 1)) / c.perRow;
+        for (int i = 0; i < keys.size(); ++i) {
+            auto *button = child<QPushButton>(
+                actions, qPrintable(QStringLiteral("profile-action-") + keys[i]));
+            EXPECT_EQ(button->geometry(),
+                      QRect((i % c.perRow) * (width + 8), (i / c.perRow) * (42 + 8), width, 42))
+                << qPrintable(keys[i]);
+        }
+        profile->reject();
+        settle();
+    }
+}
+
 TEST_F(StudentProfileTest, EachActionOpensItsDialogForTheStudent)
 {
     struct Case
@@ -561,7 +613,7 @@ TEST_F(StudentProfileTest, TabFollowsTheReadingOrderOverNamedControls)
 
     QStringList order;
     QStringList names;
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 13; ++i) {
         QWidget *focused = QApplication::focusWidget();
         ASSERT_NE(focused, nullptr);
         order.append(focused->objectName());
@@ -575,29 +627,32 @@ TEST_F(StudentProfileTest, TabFollowsTheReadingOrderOverNamedControls)
             QStringLiteral("profile-close"), QStringLiteral("profile-action-lesson"),
             QStringLiteral("profile-action-series"), QStringLiteral("profile-action-payment"),
             QStringLiteral("profile-action-services"), QStringLiteral("profile-action-package"),
-            QStringLiteral("profile-action-homework"),
+            QStringLiteral("profile-action-homework"), QStringLiteral("profile-action-report"),
+            QStringLiteral("profile-action-documents"), QStringLiteral("profile-action-message"),
             QStringLiteral("profile-homework-menu-") + homework}));
     EXPECT_EQ(names,
               (QStringList {utf8("Править"), utf8("Статус ученика"), utf8("Закрыть"),
                             utf8("Занятие"), utf8("Серия"), utf8("Оплата"), utf8("Предметы"),
-                            utf8("Абонемент"), utf8("Задание"), utf8("Действия с заданием")}));
+                            utf8("Абонемент"), utf8("Задание"), QStringLiteral("PDF"),
+                            utf8("Договор"), utf8("Сообщение"), utf8("Действия с заданием")}));
 }
 
 TEST_F(StudentProfileTest, AColumnScrollsToTheControlThatTabReaches)
 {
-    // Six packages above the homework in the right column.
+    // Six packages and seven homework items above the last homework in the right column.
     const QDateTime paid(QDate(2026, 12, 1), QTime(12, 0));
     for (int i = 0; i < 6; ++i)
         controller->addLessonPackage(anna, utf8("Абонемент"), 8, 12000, paid.addDays(-i),
                                      QDate(2027, 1, 31));
-    controller->addHomework(anna, utf8("Упражнение"), QDate(2026, 12, 20));
+    for (int i = 0; i < 8; ++i)
+        controller->addHomework(anna, utf8("Упражнение"), QDate(2026, 12, 20).addDays(i));
+    const QString last = studentProfileData(*controller->workspace(), anna).homeworks.at(7).id;
     ASSERT_NE(open(anna), nullptr);
     QApplication::setActiveWindow(profile);
     settle();
     auto *column = profile->findChild<QScrollArea *>(QStringLiteral("profile-sections-right"));
     ASSERT_NE(column, nullptr);
-    auto *menu = profile->findChild<QWidget *>(QStringLiteral("profile-homework-menu-")
-                                               + controller->workspace()->homeworks().front().id);
+    auto *menu = profile->findChild<QWidget *>(QStringLiteral("profile-homework-menu-") + last);
     ASSERT_NE(menu, nullptr);
     const auto shown = [&] {
         return column->viewport()->rect().contains(
@@ -605,9 +660,10 @@ TEST_F(StudentProfileTest, AColumnScrollsToTheControlThatTabReaches)
     };
     EXPECT_FALSE(shown());
 
-    auto *lastAction = child<QWidget>(profile, "profile-action-homework");
+    auto *lastAction = child<QWidget>(profile, "profile-action-message");
     lastAction->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(lastAction, Qt::Key_Tab);
+    for (int i = 0; i < 8; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     settle();
     EXPECT_EQ(QApplication::focusWidget(), menu);
     EXPECT_TRUE(shown());

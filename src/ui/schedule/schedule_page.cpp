@@ -14,7 +14,7 @@
 #include "period_toolbar.h"
 #include "schedule_filters_card.h"
 #include "store/workspace_controller.h"
-#include "ui/students/student_dialogs.h"
+#include "ui/documents/lesson_documents.h"
 #include "ui/finance/payment_dialog.h"
 #include "ui/kit/action_menu.h"
 #include "ui/kit/buttons.h"
@@ -23,6 +23,7 @@
 #include "ui/kit/page_frame.h"
 #include "ui/kit/segmented_button.h"
 #include "ui/kit/snack_bar.h"
+#include "ui/students/student_dialogs.h"
 
 #include <QAbstractScrollArea>
 #include <QKeyEvent>
@@ -53,11 +54,13 @@ struct SchedulePage::Parts
         : controller(controller)
         , clock(std::move(clock))
         , openServices(std::move(openServices))
+        , documents(documentInputs(controller, this->clock))
     { }
 
     WorkspaceController &controller;
     std::shared_ptr<const Clock> clock;
     std::function<void()> openServices;
+    DocumentInputs documents; // for a lesson's documents and message
 
     // The page's state.
     ScheduleViewMode mode = ScheduleViewMode::overview;
@@ -322,8 +325,7 @@ void SchedulePage::showDay()
 
 LessonExtras SchedulePage::lessonExtras() const
 {
-    // Documents and messages are offered once the program can make them from a lesson.
-    return LessonExtras {false, false, true};
+    return LessonExtras {true, true, true};
 }
 
 LessonOperations SchedulePage::operations() const
@@ -345,6 +347,17 @@ LessonOperations SchedulePage::operations() const
     operations.clock = m_parts->clock;
     operations.updateSeries = [&controller](const BulkLessonSeriesUpdate &update) {
         return controller.updateFutureSeriesLessons(update);
+    };
+    // The dialogs belong to the window: they outlive the page if the page goes meanwhile.
+    const DocumentInputs &documents = m_parts->documents;
+    const std::shared_ptr<const TutorWorkspace> workspace = m_parts->workspace;
+    operations.documents = [documents, workspace](QWidget *context, const Lesson &lesson) {
+        showingErrors(context->window(),
+                      showLessonDocuments(context->window(), documents, lesson, workspace));
+    };
+    operations.message = [documents, workspace](QWidget *context, const Lesson &lesson) {
+        showingErrors(context->window(),
+                      showLessonMessage(context->window(), documents, lesson, workspace));
     };
     return operations;
 }

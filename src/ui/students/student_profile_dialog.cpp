@@ -14,6 +14,9 @@
 #include "student_profile_metrics.h"
 #include "student_profile_sections.h"
 #include "student_services_editor.h"
+#include "ui/documents/document_export_dialog.h"
+#include "ui/documents/lesson_documents.h"
+#include "ui/documents/student_monthly_report.h"
 #include "ui/finance/payment_dialog.h"
 #include "ui/kit/dialog_errors.h"
 #include "ui/kit/dialog_frame.h"
@@ -111,9 +114,15 @@ private:
     void editServices();
     void addPackage();
     void addHomework();
+    void saveReport();
+    void exportDocument();
+    void writeMessage();
+    // The student as stored now (as of the opening when it is gone).
+    Student currentStudent(const TutorWorkspace &workspace) const;
 
     StudentProfileInputs m_inputs;
     QList<QWidget *> m_tabStops;
+    QPointer<QPushButton> m_report;
 };
 
 StudentProfileDialog::StudentProfileDialog(StudentProfileInputs inputs, QWidget *parent)
@@ -126,6 +135,8 @@ StudentProfileDialog::StudentProfileDialog(StudentProfileInputs inputs, QWidget 
         m_inputs.workspace = std::make_shared<const TutorWorkspace>();
     if (!m_inputs.clock)
         m_inputs.clock = systemClock();
+    if (!m_inputs.documents.clock)
+        m_inputs.documents.clock = m_inputs.clock;
     const bool compact = compactFor(roomOf(parent));
     if (!compact) {
         // As high as the window allows, up to 760: the sections fill what the rest leaves.
@@ -160,6 +171,9 @@ StudentProfileDialog::StudentProfileDialog(StudentProfileInputs inputs, QWidget 
     auto *buttons = new ProfileActions(actions(), content);
     for (QPushButton *button : buttons->buttons())
         m_tabStops.append(button);
+    m_report = buttons->findChild<QPushButton *>(QStringLiteral("profile-action-report"));
+    // The busy button keeps its name for screen readers while its text shows the wait.
+    m_report->setAccessibleName(m_report->text());
     body()->addWidget(buttons);
     if (!student.note.trimmed().isEmpty())
         body()->addWidget(noteCard(student.note.trimmed(), content));
@@ -233,6 +247,18 @@ QList<ProfileAction> StudentProfileDialog::actions()
          [this] {
              addHomework();
          }},
+        {QStringLiteral("report"), QStringLiteral("PDF"), QStringLiteral("picture_as_pdf"),
+         [this] {
+             saveReport();
+         }},
+        {QStringLiteral("documents"), QStringLiteral("Договор"), QStringLiteral("description"),
+         [this] {
+             exportDocument();
+         }},
+        {QStringLiteral("message"), QStringLiteral("Сообщение"), QStringLiteral("chat"),
+         [this] {
+             writeMessage();
+         }},
     };
 }
 
@@ -302,6 +328,46 @@ void StudentProfileDialog::addHomework()
                           controller->addHomework(studentId, text, due);
                       },
                       m_inputs.student, m_inputs.clock));
+}
+
+Student StudentProfileDialog::currentStudent(const TutorWorkspace &workspace) const
+{
+    const Student *stored = workspace.findStudent(m_inputs.student.id);
+    return stored ? *stored : m_inputs.student;
+}
+
+void StudentProfileDialog::saveReport()
+{
+    const std::shared_ptr<const TutorWorkspace> workspace = m_inputs.controller->workspace();
+    const QPointer<QPushButton> button = m_report;
+    showingErrors(this,
+                  saveStudentMonthlyReport(this, m_inputs.documents, currentStudent(*workspace),
+                                           workspace, [button](bool busy) {
+                                               if (!button)
+                                                   return;
+                                               button->setEnabled(!busy);
+                                               button->setText(busy ? QStringLiteral("PDF…")
+                                                                    : QStringLiteral("PDF"));
+                                               button->setProperty("busy", busy);
+                                           }));
+}
+
+void StudentProfileDialog::exportDocument()
+{
+    const std::shared_ptr<const TutorWorkspace> workspace = m_inputs.controller->workspace();
+    showingErrors(
+        this,
+        showDocumentExportDialog(
+            this, {m_inputs.documents, currentStudent(*workspace), std::nullopt, workspace}));
+}
+
+void StudentProfileDialog::writeMessage()
+{
+    const std::shared_ptr<const TutorWorkspace> workspace = m_inputs.controller->workspace();
+    showingErrors(
+        this,
+        showMessagePreviewDialog(
+            this, studentMessageInputs(m_inputs.documents, currentStudent(*workspace), workspace)));
 }
 
 QCoro::Task<> StudentProfileDialog::edit()

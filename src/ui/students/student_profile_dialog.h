@@ -2,6 +2,7 @@
 
 #include "domain/clock.h"
 #include "domain/tutor_workspace.h"
+#include "ui/documents/document_inputs.h"
 
 #include <QCoro/QCoroTask>
 
@@ -22,16 +23,19 @@ struct StudentProfileInputs
     WorkspaceController *controller = nullptr; // every action stores through it
     std::shared_ptr<const Clock> clock; // "now" for the new lesson, series, payment and package
     std::function<void()> openServices; // optional: "Открыть услуги" of the lesson dialogs
+    DocumentInputs documents; // the monthly report, the documents and the message
 };
 
 // Shows the student's profile (header with "Править" and the status menu, contacts and contract,
 // the five figures, the action buttons, the note, and the sections "Абонементы", "Домашние
 // задания", "Занятия", "Оплаты") and completes when it closes. The data are those of the opening;
-// changing the status or saving an edit closes it.
+// changing the status or saving an edit closes it. The monthly report ("PDF"), the documents
+// ("Договор") and the message ("Сообщение") are made from the data as stored when pressed.
 // Object names: "student-profile", "profile-edit", "profile-status" (its menu
 // "profile-status-menu" with the items "active", "paused", "archived"), "profile-close",
 // "profile-contacts", "profile-metric-<balance|lessons|completed|price|packages>",
-// "profile-action-<lesson|series|payment|services|package|homework>", "profile-note",
+// "profile-action-<lesson|series|payment|services|package|homework|report|documents|message>",
+// "profile-note",
 // "profile-packages", "profile-homework", "profile-lessons", "profile-payments" (the sections),
 // "profile-homework-menu-<id>" (a homework item's menu with the items "edit", "done",
 // "skipped", "assigned", "archive"). Also: "profile-name", "profile-details", the figures'

@@ -374,9 +374,11 @@ void StudentsPage::openProfile(const QString &studentId)
     if (!student)
         return;
     // The dialogs belong to the window: they outlive the page if the page goes meanwhile.
-    showingErrors(window(),
-                  showStudentProfileDialog(
-                      window(), {*student, workspace, &p.controller, p.clock, p.openServices}));
+    showingErrors(
+        window(),
+        showStudentProfileDialog(window(),
+                                 {*student, workspace, &p.controller, p.clock, p.openServices,
+                                  documentInputs(p.controller, p.clock)}));
 }
 
 void StudentsPage::addPayment(const QString &studentId)
