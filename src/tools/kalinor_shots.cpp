@@ -328,7 +328,8 @@ bool shootStudentDialogs(QWidget &window, WorkspaceController &controller,
     if (!student)
         return true;
     bool ok = true;
-    auto profile = showStudentProfileDialog(&window, {*student, workspace, &controller, clock, {}});
+    auto profile = showStudentProfileDialog(
+        &window, {*student, workspace, &controller, clock, {}, documentInputs(controller, clock)});
     ok = shootOpen("student-profile", folder, QStringLiteral("dialog-student-profile-") + suffix)
         && ok;
     auto services = showStudentServicesEditor(
