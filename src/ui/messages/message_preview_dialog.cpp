@@ -6,7 +6,6 @@
 #include "platform/native_dialogs.h"
 #include "ui/kit/buttons.h"
 #include "ui/kit/dialog_frame.h"
-#include "ui/kit/page_frame.h"
 #include "ui/kit/segmented_button.h"
 #include "ui/kit/select_field.h"
 #include "ui/kit/snack_bar.h"
@@ -159,15 +158,17 @@ MessagePreviewDialog::MessagePreviewDialog(MessagePreviewInputs inputs, QWidget 
     m_text->edit()->setObjectName(QStringLiteral("message-preview-text"));
     body()->addWidget(m_text);
 
-    // Copying belongs to the text and the contact above; it wraps on a narrow window.
-    auto *copies = new FlowRow(8, 8);
+    // Copying belongs to the text and the contact above it.
+    auto *copies = new QHBoxLayout;
+    copies->setSpacing(8);
     m_copyContact->setObjectName(QStringLiteral("message-preview-copy-contact"));
     m_copyContact->setAutoDefault(false);
     m_copyText->setObjectName(QStringLiteral("message-preview-copy-text"));
     m_copyText->setAutoDefault(false);
     copies->addWidget(m_copyContact);
     copies->addWidget(m_copyText);
-    body()->addWidget(copies);
+    copies->addStretch(1);
+    body()->addLayout(copies);
 
     auto *close = textButton(QStringLiteral("Закрыть"), {}, this);
     close->setObjectName(QStringLiteral("message-preview-close"));

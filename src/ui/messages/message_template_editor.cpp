@@ -200,8 +200,11 @@ void MessageTemplateEditor::arrange()
 {
     const int windowWidth = m_window ? m_window->width() : editorMaxWidth + editorWindowMargin;
     setFixedWidth(std::clamp(windowWidth - editorWindowMargin, 0, editorMaxWidth));
-    m_columns->setDirection(windowWidth >= sideBySideWidth ? QBoxLayout::LeftToRight
-                                                           : QBoxLayout::TopToBottom);
+    const bool sideBySide = windowWidth >= sideBySideWidth;
+    m_columns->setDirection(sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    // Equal widths side by side; one under the other, each column as high as its content.
+    m_columns->setStretch(0, sideBySide ? 1 : 0);
+    m_columns->setStretch(1, sideBySide ? 1 : 0);
 }
 
 void MessageTemplateEditor::chooseStudent()

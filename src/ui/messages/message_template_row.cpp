@@ -18,11 +18,12 @@ namespace {
 
 constexpr int iconSize = 24;
 
-QPushButton *action(const QString &text, const QString &name, std::function<void()> run,
-                    QWidget *parent)
+QPushButton *action(const QString &text, const QString &name, const QString &templateName,
+                    std::function<void()> run, QWidget *parent)
 {
     auto *button = textButton(text, {}, parent);
     button->setObjectName(name);
+    button->setAccessibleDescription(templateName);
     button->setEnabled(bool(run));
     QObject::connect(button, &QPushButton::clicked, button, [run = std::move(run)] { run(); });
     return button;
@@ -65,14 +66,14 @@ MessageTemplateRow::MessageTemplateRow(const MessageTemplate &messageTemplate,
     buttons->setSpacing(4);
     buttons->addWidget(action(QStringLiteral("Предпросмотр"),
                               QStringLiteral("message-template-preview-") + id,
-                              std::move(actions.preview), this));
+                              messageTemplate.name, std::move(actions.preview), this));
     buttons->addWidget(action(QStringLiteral("Редактировать"),
-                              QStringLiteral("message-template-edit-") + id,
+                              QStringLiteral("message-template-edit-") + id, messageTemplate.name,
                               std::move(actions.edit), this));
     if (actions.remove) {
         buttons->addWidget(action(QStringLiteral("Удалить"),
                                   QStringLiteral("message-template-delete-") + id,
-                                  std::move(actions.remove), this));
+                                  messageTemplate.name, std::move(actions.remove), this));
     }
     m_row->addLayout(buttons);
     m_row->setAlignment(buttons, Qt::AlignRight | Qt::AlignVCenter);
