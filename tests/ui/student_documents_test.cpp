@@ -126,7 +126,11 @@ protected:
     // Presses "PDF" and yields the save dialog it opened.
     QFileDialog *pressReport()
     {
-        QTest::mouseClick(reportButton(), Qt::LeftButton);
+        QPushButton *button = reportButton();
+        EXPECT_NE(button, nullptr);
+        if (!button)
+            return nullptr;
+        QTest::mouseClick(button, Qt::LeftButton);
         settle();
         return openFileDialog();
     }
@@ -247,9 +251,7 @@ TEST_F(StudentDocumentsTest, ASecondPressWhileTheReportIsBuiltStartsNothing)
     settle();
     ASSERT_EQ(builds, 1);
 
-    QTest::mouseClick(reportButton(), Qt::LeftButton);
-    settle();
-    EXPECT_EQ(openFileDialog(), nullptr);
+    EXPECT_EQ(pressReport(), nullptr);
     const std::shared_ptr<const TutorWorkspace> workspace = controller->workspace();
     QCoro::Task<> again =
         saveStudentMonthlyReport(profile, documents(), workspace->studentById(anna), workspace);

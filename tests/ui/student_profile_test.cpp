@@ -480,6 +480,7 @@ TEST_F(StudentProfileTest, NineActionsInTheirOrderThreeInARowFromFiveHundred)
         for (int i = 0; i < keys.size(); ++i) {
             auto *button = child<QPushButton>(
                 actions, qPrintable(QStringLiteral("profile-action-") + keys[i]));
+            ASSERT_NE(button, nullptr);
             EXPECT_EQ(button->geometry(),
                       QRect((i % c.perRow) * (width + 8), (i / c.perRow) * (42 + 8), width, 42))
                 << qPrintable(keys[i]);
@@ -661,6 +662,7 @@ TEST_F(StudentProfileTest, AColumnScrollsToTheControlThatTabReaches)
     EXPECT_FALSE(shown());
 
     auto *lastAction = child<QWidget>(profile, "profile-action-message");
+    ASSERT_NE(lastAction, nullptr);
     lastAction->setFocus(Qt::TabFocusReason);
     for (int i = 0; i < 8; ++i)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
