@@ -368,6 +368,8 @@ TEST_F(DocxPreviewTest, BuiltInTemplateIsFilledWithoutGeneration)
     EXPECT_GE(dialog()->height(), std::clamp(window->height() - 220, 300, 620));
     EXPECT_LE(dialog()->height(), window->height() - 170);
     EXPECT_EQ(dialog()->findChild<QPushButton *>(QStringLiteral("docx-preview-generate")), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), child<QTextEdit>(dialog(), "docx-preview-text"))
+        << "without tokens to map, the page is read first";
     const QTextBlock title = sheet()->document()->begin();
     EXPECT_EQ(title.text(), utf8("Договор с учеником"));
     EXPECT_EQ(firstFormat(title).fontWeight(), 700);
@@ -396,8 +398,7 @@ TEST_F(DocxPreviewTest, ControlsAreNamedInReadingOrder)
                             utf8("docx-preview-map-client_name: {client_name}"),
                             utf8("docx-preview-text: Текст документа"),
                             utf8("docx-preview-variables: Переменные"),
-                            utf8("docx-preview-close: Закрыть"), utf8("dialog-close: Закрыть"),
-                            utf8("docx-preview-unknown-header: Переменные другого формата: 1")}));
+                            utf8("docx-preview-close: Закрыть"), utf8("dialog-close: Закрыть")}));
     EXPECT_FALSE(button("docx-preview-generate")->isEnabled());
     EXPECT_EQ(descriptionOf(card()->header()),
               utf8("Документ показан ниже. Раскройте только если нужно сопоставление."));

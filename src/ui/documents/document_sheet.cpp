@@ -231,6 +231,7 @@ DocumentSheet::DocumentSheet(QWidget *parent)
         "QTextEdit, QTextEdit:focus { background: transparent; border: none; padding: 0; }"));
     m_text->installEventFilter(this);
     setWidget(canvas);
+    setFocusProxy(m_text); // the page's text is what the keyboard reaches
     // The keyboard's cursor stays in view while it moves over the page.
     connect(m_text, &QTextEdit::cursorPositionChanged, this, [this] {
         const QRect cursor = m_text->cursorRect().translated(m_text->pos());
@@ -242,7 +243,6 @@ void DocumentSheet::setData(const DocumentPreviewData &data)
 {
     fillPreviewDocument(*m_text->document(), data);
     placePage();
-    updateGeometry();
 }
 
 QTextDocument *DocumentSheet::document() const
@@ -255,9 +255,15 @@ QRect DocumentSheet::pageRect() const
     return static_cast<const SheetCanvas *>(m_canvas)->page;
 }
 
+void DocumentSheet::setPreferredHeight(int height)
+{
+    m_preferredHeight = height;
+    updateGeometry();
+}
+
 QSize DocumentSheet::sizeHint() const
 {
-    return {pageMaxWidth + 2 * ground, pageRect().height() + 2 * ground};
+    return {pageMaxWidth + 2 * ground, m_preferredHeight};
 }
 
 QSize DocumentSheet::minimumSizeHint() const

@@ -32,6 +32,8 @@ public:
     // Where the page is, in the coordinates of the scrolled canvas.
     QRect pageRect() const;
 
+    // The height it asks for; it takes whatever height it is given and scrolls the page in it.
+    void setPreferredHeight(int height);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -44,6 +46,7 @@ private:
 
     QWidget *m_canvas;
     QTextEdit *m_text;
+    int m_preferredHeight = 240;
 };
 
 } // namespace kalinor

@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 #include <QCoro/QCoroSignal>
@@ -30,7 +32,6 @@ constexpr int heightBelowWindow = 220; // the least height: the window's less th
 constexpr int leastHeight = 300; // ...kept to 300...620
 constexpr int mostLeastHeight = 620;
 constexpr int heightMargin = 170; // the greatest height: the window's less this
-constexpr int frameSmallestHeight = 240; // as the frame keeps it
 
 // The Word preview: the filled template on a sheet, the foreign tokens to map, and the way to
 // generation when nothing stands in its way.
@@ -49,12 +50,6 @@ public:
         , m_close(textButton(QStringLiteral("Закрыть"), {}, this))
     {
         setObjectName(QStringLiteral("docx-preview-dialog"));
-        if (parent) {
-            const int window = parent->window()->height();
-            const int most = std::max(frameSmallestHeight, window - heightMargin);
-            setMinimumHeight(std::min(
-                std::clamp(window - heightBelowWindow, leastHeight, mostLeastHeight), most));
-        }
         limitHeight(heightMargin);
 
         auto *info = roleLabel(
@@ -69,8 +64,8 @@ public:
         body()->addWidget(m_error);
         m_card->hide();
         body()->addWidget(m_card);
-        m_sheet->hide();
-        body()->addWidget(m_sheet, 1);
+        body()->addStretch(1);
+        placeSheet(parent ? parent->window()->height() : 0);
         connect(m_card, &VariableMappingCard::mappingChosen, this,
                 &DocxPreviewDialog::chooseMapping);
 
@@ -94,7 +89,35 @@ public:
         rebuild();
     }
 
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        DialogFrame::showEvent(event);
+        // Without tokens to map the page is the first thing to read.
+        if (m_card->isHidden() && m_sheet->isVisible())
+            m_sheet->setFocus(Qt::TabFocusReason);
+    }
+
 private:
+    // The sheet fills the height between the body above it and the buttons, scrolling on its
+    // own. It asks for the dialog's least height, so that the frame grows the dialog to at least
+    // that (and at most to its limit); without a sheet an empty space asks for the same.
+    void placeSheet(int windowHeight)
+    {
+        const int least =
+            std::clamp(windowHeight - heightBelowWindow, leastHeight, mostLeastHeight);
+        auto *column = static_cast<QVBoxLayout *>(layout());
+        for (int i = 0; i < column->count(); ++i) {
+            if (qobject_cast<QScrollArea *>(column->itemAt(i)->widget()))
+                column->setStretch(i, 0); // the body keeps to its content
+        }
+        m_sheet->setPreferredHeight(least);
+        m_sheet->hide();
+        column->insertWidget(column->count() - 1, m_sheet, 1);
+        m_sheetRoom = new QSpacerItem(0, least, QSizePolicy::Minimum, QSizePolicy::Expanding);
+        column->insertSpacerItem(column->count() - 1, m_sheetRoom);
+    }
+
     // Reads the template again with the current mappings: its foreign tokens and the sheet.
     void rebuild()
     {
@@ -114,6 +137,9 @@ private:
         if (data)
             m_sheet->setData(*data);
         m_sheet->setVisible(data.has_value());
+        m_sheetRoom->changeSize(0, data ? 0 : m_sheet->sizeHint().height(), QSizePolicy::Minimum,
+                                data ? QSizePolicy::Fixed : QSizePolicy::Expanding);
+        layout()->invalidate();
         showError(failure.value_or(QString()));
     }
 
@@ -151,6 +177,7 @@ private:
     QPushButton *m_variables;
     QPushButton *m_close;
     QPushButton *m_generate = nullptr;
+    QSpacerItem *m_sheetRoom = nullptr;
 };
 
 QCoro::Task<bool> runPreview(QPointer<DocxPreviewDialog> dialog)

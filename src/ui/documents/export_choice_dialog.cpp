@@ -110,6 +110,9 @@ RowButton *ExportChoiceDialog::entry(const QString &icon, const QString &title,
                                      const QString &subtitle, const QString &objectName)
 {
     auto *button = new RowButton(this);
+    // As high as its wrapped lines at the dialog's width (a button's fixed height would be
+    // measured at its narrowest width and make the list scroll for nothing).
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     button->setObjectName(objectName);
     button->setAccessibleName(title);
     button->setAccessibleDescription(subtitle);
