@@ -23,6 +23,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -62,6 +63,19 @@ QStringList unnamedControls(QWidget *root)
                     + QLatin1StringView(widget->metaObject()->className());
     }
     return unnamed;
+}
+
+// How far the scrolled body of a dialog runs on below the last of its contents: nothing when it
+// is as high as what it holds.
+int blankBelowContent(DialogFrame *frame)
+{
+    QWidget *body = frame->findChild<QWidget *>(QStringLiteral("dialog-body"));
+    int bottom = 0;
+    for (QWidget *part : body->findChildren<QWidget *>()) {
+        if (part->isVisibleTo(body))
+            bottom = std::max(bottom, part->mapTo(body, QPoint(0, part->height())).y());
+    }
+    return body->height() - bottom;
 }
 
 // The message screens over a real controller on a temporary database; the clock stands at
@@ -300,6 +314,19 @@ TEST_F(MessageScreensTest, TheLessonListHasTheStudentsLessonsLatestFirst)
                   {utf8("Без занятия"), utf8("20.12.2026 · Дроби"), utf8("10.12.2026 · Степени")}));
     EXPECT_EQ(lessons->currentText(), utf8("Без занятия"));
     EXPECT_EQ(frame->findChild<SelectField *>(QStringLiteral("message-preview-student")), nullptr);
+}
+
+TEST_F(MessageScreensTest, ThePreviewShowsAllOfItselfWhenTheWindowHasRoom)
+{
+    addPractice();
+    DialogFrame *frame = openPreview(annaId, QStringLiteral("tpl_reminder"), true);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->findChild<QScrollArea *>()->verticalScrollBar()->maximum(), 0);
+    EXPECT_LE(blankBelowContent(frame), 0);
+    for (const char *name : {"message-preview-copy-contact", "message-preview-copy-text"}) {
+        QWidget *button = in(frame, name);
+        EXPECT_EQ(button->visibleRegion().boundingRect(), button->rect()) << name;
+    }
 }
 
 TEST_F(MessageScreensTest, CopiesTheEditedTextAndTheRecipientsContact)
@@ -740,6 +767,11 @@ TEST_F(MessageScreensTest, ANarrowWindowPutsTheToolsUnderTheFieldsKeepingTheText
     EXPECT_GT(topLeft(tools).y(), topLeft(body).y() + body->height());
     EXPECT_EQ(edit(editor, "message-template-name")->text(), utf8("Перенос"));
     EXPECT_EQ(body->toPlainText(), utf8("Занятие переносится"));
+    // The tools follow the fields' last line closely (past the heading "Вставить переменную"),
+    // and the body is as high as its content.
+    QWidget *demo = in<QWidget>(editor, "message-template-demo");
+    EXPECT_LT(topLeft(tools).y() - (topLeft(demo).y() + demo->height()), 80);
+    EXPECT_LE(blankBelowContent(editor), 0);
 
     window->resize(1000, 900);
     settle();
