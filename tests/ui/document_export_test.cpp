@@ -51,6 +51,20 @@ protected:
         studentId = controller->addStudent(draft);
     }
 
+    // A test that stopped half-way leaves no dialog waiting.
+    void TearDown() override
+    {
+        if (QFileDialog *files = openFileDialog())
+            files->reject();
+        for (auto *frame : window->findChildren<DialogFrame *>()) {
+            if (frame->isVisible())
+                frame->reject();
+        }
+        settle();
+        task.reset();
+        DialogScreenTest::TearDown();
+    }
+
     Student student() const { return controller->workspace()->studentById(studentId); }
 
     DocumentInputs documentInputs()

@@ -13,6 +13,7 @@
 #include "ui/kit/select_popup.h"
 #include "widget_input.h"
 
+#include <QAbstractButton>
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>
 #include <QApplication>
@@ -37,6 +38,18 @@ constexpr auto sampleName = "Иванов Иван Сергеевич"; // {stud
 class DocxPreviewTest : public DialogScreenTest
 {
 protected:
+    // A test that stopped half-way leaves no dialog waiting.
+    void TearDown() override
+    {
+        for (auto *frame : window->findChildren<DialogFrame *>()) {
+            if (frame->isVisible())
+                frame->reject();
+        }
+        settle();
+        task.reset();
+        DialogScreenTest::TearDown();
+    }
+
     // A package with the given body of the main document.
     QString wordFile(const char *name, const char *bodyXml)
     {
@@ -375,6 +388,24 @@ TEST_F(DocxPreviewTest, BuiltInTemplateIsFilledWithoutGeneration)
     EXPECT_EQ(firstFormat(title).fontWeight(), 700);
     EXPECT_TRUE(sheet()->document()->toPlainText().contains(utf8("Ученик: ") + utf8(sampleName)));
     EXPECT_FALSE(card()->isVisible());
+    EXPECT_FALSE(closeWith("docx-preview-close"));
+}
+
+// "Переменные" opens the variables' help over the preview, with the values the preview fills in.
+TEST_F(DocxPreviewTest, VariablesHelpShowsTheValues)
+{
+    open(wordFile("help.docx", "<w:p><w:r><w:t>{student_full_name}</w:t></w:r></w:p>"));
+    QTest::mouseClick(button("docx-preview-variables"), Qt::LeftButton);
+    settle();
+    auto *help = dialog()->findChild<DialogFrame *>(QStringLiteral("document-variables-dialog"));
+    ASSERT_NE(help, nullptr) << "the help opens over the preview";
+    ASSERT_TRUE(help->isVisible());
+    auto *chip = child<QAbstractButton>(help, "variable-chip-student_full_name");
+    ASSERT_NE(chip, nullptr);
+    EXPECT_TRUE(chip->text().contains(utf8(sampleName))) << qPrintable(chip->text());
+    help->reject();
+    settle();
+    EXPECT_TRUE(dialog()->isVisible()) << "the preview stays open under it";
     EXPECT_FALSE(closeWith("docx-preview-close"));
 }
 
