@@ -303,6 +303,30 @@ TEST_F(TemplateManagerTest, OpeningListsTheLibraryAndGivesEveryTemplateAnEntry)
     waitForTask(std::move(task));
 }
 
+// In a narrow window the open contract text shows whole, wrapped over more lines, up to twelve.
+TEST_F(TemplateManagerTest, TheContractTextGrowsWithItsLines)
+{
+    window->resize(600, 860);
+    settle();
+    QCoro::Task<> task = openManager();
+    auto *text = find<QPlainTextEdit>(QStringLiteral("template-manager-contract"));
+    QTest::mouseClick(find(QStringLiteral("template-manager-contract-toggle")), Qt::LeftButton);
+    settle();
+    const int lineHeight = text->fontMetrics().lineSpacing();
+    const int shown = text->height();
+    EXPECT_EQ(text->verticalScrollBar()->maximum(), 0);
+    text->setPlainText(QString());
+    settle();
+    const int least = text->height();
+    EXPECT_GT(shown, least) << "the default text takes more than six lines here";
+    text->setPlainText(QString(20, QLatin1Char('\n')));
+    settle();
+    EXPECT_EQ(text->height(), least + 6 * lineHeight);
+    EXPECT_GT(text->verticalScrollBar()->maximum(), 0);
+    click(QStringLiteral("template-manager-close"));
+    waitForTask(std::move(task));
+}
+
 // A Word file chosen in the file dialog is copied into the library and listed; the same name
 // again gets a free one; a file that is not Word is refused and nothing is copied.
 TEST_F(TemplateManagerTest, ImportingCopiesTheChosenFileIntoTheLibrary)

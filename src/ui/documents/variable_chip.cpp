@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kalinor {
 
@@ -26,6 +27,24 @@ QFont nameFont()
 QFont valueFont()
 {
     return Theme::font(points);
+}
+
+// The width `text` takes in `font`, rounded up so that it is never cut at that width.
+int textWidthOf(const QFont &font, const QString &text)
+{
+    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
+}
+
+// Draws `text` in `area`, cut with "…" only when it is wider.
+void drawFitting(QPainter &painter, const QRect &area, const QFont &font, const QColor &color,
+                 const QString &text)
+{
+    painter.setFont(font);
+    painter.setPen(color);
+    const bool fits = textWidthOf(font, text) <= area.width();
+    painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
+                     fits ? text
+                          : QFontMetrics(font).elidedText(text, Qt::ElideRight, area.width()));
 }
 
 } // namespace
@@ -54,8 +73,8 @@ void VariableChip::setValue(const QString &value)
 
 QSize VariableChip::sizeHint() const
 {
-    const int textWidth = QFontMetrics(nameFont()).horizontalAdvance(m_variable)
-        + QFontMetrics(valueFont()).horizontalAdvance(separator + m_value);
+    const int textWidth =
+        textWidthOf(nameFont(), m_variable) + textWidthOf(valueFont(), separator + m_value);
     return {std::min(maximumWidth, 2 * padding + textWidth), chipHeight};
 }
 
@@ -88,21 +107,12 @@ void VariableChip::paintEvent(QPaintEvent *)
     // The name in the accent colour, the value after it in the quieter one; whatever does not
     // fit is cut at the end.
     const int room = width() - 2 * padding;
-    const QFontMetrics nameMetrics(nameFont());
-    const int nameWidth = std::min(room, nameMetrics.horizontalAdvance(m_variable));
-    QRect area(padding, 0, nameWidth, height());
-    painter.setFont(nameFont());
-    painter.setPen(theme.primary);
-    painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
-                     nameMetrics.elidedText(m_variable, Qt::ElideRight, area.width()));
-    area = QRect(padding + nameWidth, 0, room - nameWidth, height());
-    if (area.width() <= 0)
-        return;
-    painter.setFont(valueFont());
-    painter.setPen(theme.onSurfaceVariant);
-    painter.drawText(
-        area, Qt::AlignLeft | Qt::AlignVCenter,
-        QFontMetrics(valueFont()).elidedText(separator + m_value, Qt::ElideRight, area.width()));
+    const int nameWidth = std::min(room, textWidthOf(nameFont(), m_variable));
+    drawFitting(painter, QRect(padding, 0, nameWidth, height()), nameFont(), theme.primary,
+                m_variable);
+    if (room > nameWidth)
+        drawFitting(painter, QRect(padding + nameWidth, 0, room - nameWidth, height()), valueFont(),
+                    theme.onSurfaceVariant, separator + m_value);
 }
 
 } // namespace kalinor
