@@ -244,6 +244,40 @@ TEST_F(DocumentExportTest, LessonHeaderAndEntries)
     EXPECT_EQ(openFileDialog(), nullptr);
 }
 
+// Without a templates folder there are no Word templates: the dialog says where to get them,
+// still offers the PDF contract, and the reason shows as a notice.
+TEST_F(DocumentExportTest, WithoutTemplatesThePdfContractIsStillOffered)
+{
+    // A folder cannot be made inside a file.
+    const QString blocker = documents.filePath(QStringLiteral("file"));
+    QFile block(blocker);
+    ASSERT_TRUE(block.open(QIODevice::WriteOnly));
+    block.close();
+    DocumentInputs inputs = documentInputs();
+    inputs.documentsFolder = blocker;
+    task.emplace(
+        showDocumentExportDialog(window.get(), {inputs, student(), std::nullopt, nullptr}));
+    settle();
+    DialogFrame *exporting = dialog("document-export-dialog");
+    ASSERT_NE(exporting, nullptr);
+    QWidget *none = child<QWidget>(exporting, "document-export-none");
+    ASSERT_NE(none, nullptr);
+    QStringList texts;
+    for (const QLabel *label : none->findChildren<QLabel *>()) {
+        if (!label->text().isEmpty())
+            texts.append(label->text());
+    }
+    EXPECT_EQ(texts,
+              (QStringList {utf8("Word-шаблоны не найдены"),
+                            utf8("Откройте Настройки -> Шаблоны документов и создайте "
+                                 "примеры или загрузите DOCX.")}));
+    EXPECT_NE(exporting->findChild<RowButton *>(QStringLiteral("document-export-pdf")), nullptr);
+    EXPECT_EQ(exporting->findChildren<RowButton *>().size(), 1);
+    EXPECT_FALSE(snack().isEmpty()) << "the reason is told";
+    QTest::mouseClick(child<QPushButton>(exporting, "document-export-cancel"), Qt::LeftButton);
+    finish();
+}
+
 // The quick contract for a student: the save dialog proposes its name, the PDF is built while a
 // notice says so, and the written file holds the student's name.
 TEST_F(DocumentExportTest, PdfContractIsSavedWhereTheUserChose)

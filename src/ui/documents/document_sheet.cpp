@@ -4,7 +4,6 @@
 
 #include <QEvent>
 #include <QPainter>
-#include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>

@@ -4,7 +4,6 @@
 #include "documents/document_template_service.h"
 #include "ui/kit/announcements.h"
 #include "ui/kit/buttons.h"
-#include "ui/kit/collapsible_section.h"
 #include "ui/kit/dialog_errors.h"
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/theme.h"

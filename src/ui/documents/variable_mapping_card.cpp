@@ -7,7 +7,6 @@
 #include "ui/kit/theme.h"
 #include "ui/kit/view_parts.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -132,7 +131,6 @@ void VariableMappingCard::setTokens(const QStringList &tokens)
         m_fieldColumn->addWidget(field); // in the tokens' order
     chainTabStops(m_header, QList<QWidget *>(m_fields.cbegin(), m_fields.cend()));
     m_header->setText(titleFor(tokens.size()));
-    m_header->setAccessibleName(m_header->text());
     if (focused >= 0 && !m_fields.contains(qobject_cast<SelectField *>(focusWidget()))) {
         if (m_fields.isEmpty())
             m_header->setFocus(Qt::OtherFocusReason);
