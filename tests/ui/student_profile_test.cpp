@@ -490,6 +490,33 @@ TEST_F(StudentProfileTest, NineActionsInTheirOrderThreeInARowFromFiveHundred)
     }
 }
 
+// The body is as tall as its parts need at the dialog's width: none of them gets room left over
+// (their heights at their narrowest would make the body taller), and in the large dialog the
+// sections keep their smallest height when the parts above leave less.
+TEST_F(StudentProfileTest, NoPartTakesMoreRoomThanItNeeds)
+{
+    for (const int windowWidth : {1280, 600}) {
+        SCOPED_TRACE(windowWidth);
+        window->resize(windowWidth, 900);
+        settle();
+        ASSERT_NE(open(anna), nullptr);
+        for (const char *name : {"profile-header", "profile-contacts", "profile-metrics",
+                                 "profile-actions", "profile-sections"}) {
+            auto *part = profile->findChild<QWidget *>(QLatin1StringView(name));
+            ASSERT_NE(part, nullptr) << name;
+            const int needed = part->hasHeightForWidth() ? part->heightForWidth(part->width())
+                                                         : part->sizeHint().height();
+            if (windowWidth == 1280
+                && QLatin1StringView(name) == QLatin1StringView("profile-sections"))
+                EXPECT_EQ(part->height(), ProfileSections::smallestFramedHeight);
+            else
+                EXPECT_EQ(part->height(), needed) << name;
+        }
+        profile->reject();
+        settle();
+    }
+}
+
 TEST_F(StudentProfileTest, EachActionOpensItsDialogForTheStudent)
 {
     struct Case

@@ -32,6 +32,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -74,6 +75,15 @@ QWidget *section(QWidget *parent, const char *name, const char *title, const QLi
         std::min(limit, records.size()),
         [&](qsizetype i, QWidget *card) { return make(records[i], card); },
         QString::fromUtf8(emptyText));
+}
+
+// A part that wraps (the figures, the buttons) counts, by itself, its height at its narrowest
+// toward the body's minimum, and the body's scroll area makes the body that tall: the room
+// left over then spreads between the parts. Its minimum is its height at `width` instead.
+QWidget *heightAtWidth(QWidget *part, int width)
+{
+    part->setMinimumHeight(part->heightForWidth(width));
+    return part;
 }
 
 QWidget *noteCard(const QString &note, QWidget *parent)
@@ -167,8 +177,12 @@ StudentProfileDialog::StudentProfileDialog(StudentProfileInputs inputs, QWidget 
     m_tabStops += {header->findChild<QWidget *>(QStringLiteral("profile-edit")),
                    header->findChild<QWidget *>(QStringLiteral("profile-status")), closeButton()};
     body()->addWidget(profileContactsCard(student, content));
-    body()->addWidget(profileMetrics(student.balance, student.defaultPrice, data, content));
+    // The narrower width the body has beside its scroll bar.
+    const int bodyWidth = contentWidth - style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    body()->addWidget(heightAtWidth(
+        profileMetrics(student.balance, student.defaultPrice, data, content), bodyWidth));
     auto *buttons = new ProfileActions(actions(), content);
+    heightAtWidth(buttons, bodyWidth);
     for (QPushButton *button : buttons->buttons())
         m_tabStops.append(button);
     m_report = buttons->findChild<QPushButton *>(QStringLiteral("profile-action-report"));
