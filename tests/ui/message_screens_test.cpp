@@ -78,6 +78,23 @@ int blankBelowContent(DialogFrame *frame)
     return body->height() - bottom;
 }
 
+// The names of the controls that Tab reaches after `first` within `root`, in that order (a
+// control without a name of its own by its parent's name); the frame's scroll area is left out.
+QStringList tabRound(QWidget *root, QWidget *first)
+{
+    QStringList names;
+    QWidget *control = first;
+    do {
+        if (root->isAncestorOf(control) && control->isVisibleTo(root) && control->isEnabled()
+            && (control->focusPolicy() & Qt::TabFocus) && !qobject_cast<QScrollArea *>(control)) {
+            names << (control->objectName().isEmpty() ? control->parentWidget()->objectName()
+                                                      : control->objectName());
+        }
+        control = control->nextInFocusChain();
+    } while (control != first);
+    return names;
+}
+
 // The message screens over a real controller on a temporary database; the clock stands at
 // 16.12.2026 09:30 UTC. Two students: Анна Смирнова with a contact person, a package, a lesson
 // it paid and a coming lesson; Петров Борис with two given lessons, one partly paid.
@@ -329,6 +346,22 @@ TEST_F(MessageScreensTest, ThePreviewShowsAllOfItselfWhenTheWindowHasRoom)
     }
 }
 
+TEST_F(MessageScreensTest, TabGoesThroughThePreviewInReadingOrder)
+{
+    addPractice();
+    DialogFrame *frame = openPreview(annaId, QStringLiteral("tpl_reminder"), true);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(
+        tabRound(frame, in<QWidget>(frame, "message-preview-student")),
+        QStringList(
+            {QStringLiteral("message-preview-student"), QStringLiteral("message-preview-template"),
+             QStringLiteral("message-preview-lesson"), QStringLiteral("message-preview-recipient"),
+             QStringLiteral("message-preview-recipient"), QStringLiteral("message-preview-text"),
+             QStringLiteral("message-preview-copy-contact"),
+             QStringLiteral("message-preview-copy-text"), QStringLiteral("message-preview-close"),
+             QStringLiteral("message-preview-send"), QStringLiteral("dialog-close")}));
+}
+
 TEST_F(MessageScreensTest, CopiesTheEditedTextAndTheRecipientsContact)
 {
     addPractice();
@@ -573,6 +606,21 @@ TEST_F(MessageScreensTest, ThePageDeletesATemplateAfterTheConfirmation)
           "message-template-delete-confirmation-confirm");
     EXPECT_FALSE(storedTemplate(QStringLiteral("tpl_7")).has_value());
     EXPECT_EQ(page->findChild<QWidget *>(QStringLiteral("message-template-tpl_7")), nullptr);
+}
+
+TEST_F(MessageScreensTest, ThePageWithoutTemplatesInvitesToCreateOne)
+{
+    for (const MessageTemplate &messageTemplate : defaultMessageTemplates())
+        controller->deleteMessageTemplate(messageTemplate.id);
+    MessageTemplatesPage *page = openPage();
+    EXPECT_EQ(in<QLabel>(page, "message-templates-empty")->text(),
+              utf8("Шаблоны отсутствуют. Создайте первый шаблон!"));
+    EXPECT_EQ(page->findChild<QWidget *>(QStringLiteral("message-templates-list")), nullptr);
+    controller->saveMessageTemplate(
+        {QStringLiteral("own"), utf8("Свой"), utf8("Текст"), QStringLiteral("custom")});
+    settle();
+    EXPECT_EQ(page->findChild<QWidget *>(QStringLiteral("message-templates-empty")), nullptr);
+    EXPECT_NE(page->findChild<QWidget *>(QStringLiteral("message-template-own")), nullptr);
 }
 
 TEST_F(MessageScreensTest, ThePagePreviewsOnlyWithStudents)

@@ -191,6 +191,16 @@ MessagePreviewDialog::MessagePreviewDialog(MessagePreviewInputs inputs, QWidget 
     connect(m_send, &QPushButton::clicked, this, &MessagePreviewDialog::send);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
+    // Tab goes in reading order; some of these were made before the others.
+    QList<QWidget *> order;
+    if (m_student)
+        order << m_student;
+    order << m_template << m_lesson << m_recipient->option(studentRecipient)
+          << m_recipient->option(contactPersonRecipient) << m_text->edit() << m_copyContact
+          << m_copyText << close << m_send;
+    for (qsizetype i = 0; i + 1 < order.size(); ++i)
+        setTabOrder(order[i], order[i + 1]);
+
     m_recipient->setOptionEnabled(contactPersonRecipient,
                                   canWriteToContactPerson(m_inputs.student));
     showRecipient();
