@@ -4,6 +4,7 @@
 #include "ui/documents/lesson_documents.h"
 #include "ui/documents/student_monthly_report.h"
 #include "ui/kit/background_work.h"
+#include "ui/kit/select_field.h"
 #include "ui/kit/snack_bar.h"
 #include "ui/students/student_profile_dialog.h"
 
@@ -13,6 +14,7 @@
 #include <QDirIterator>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -287,6 +289,54 @@ TEST_F(StudentDocumentsTest, AReportThatCannotBeWrittenSaysWhy)
     EXPECT_TRUE(reportButton()->isEnabled());
     EXPECT_EQ(reportButton()->text(), QStringLiteral("PDF"));
     EXPECT_EQ(pdfsUnder(m_dir.path()), QStringList());
+}
+
+// "Договор" opens the export dialog for the student without a lesson, "Сообщение" the message
+// preview with the student's next lesson; both over the profile, which stays open after them.
+TEST_F(StudentDocumentsTest, TheProfilesDocumentsAndMessageOpenOverIt)
+{
+    const QString anna = controller->addStudent(studentNamed("Иванова Анна"));
+    const QDateTime now = m_clock->now();
+    controller->addLesson(anna, now.addDays(-1), 60, utf8("Вчера"), 1800);
+    controller->addLesson(anna, now.addDays(3), 60, utf8("Потом"), 1800);
+    controller->addLesson(anna, now.addDays(1), 60, utf8("Завтра"), 1800);
+    ASSERT_NE(open(anna), nullptr);
+    const auto pressAndFind = [&](const char *button, const char *dialog) -> QDialog * {
+        auto *pressed = profile->findChild<QPushButton *>(QLatin1StringView(button));
+        if (!pressed) {
+            ADD_FAILURE() << "no button " << button;
+            return nullptr;
+        }
+        QTest::mouseClick(pressed, Qt::LeftButton);
+        settle();
+        for (QDialog *candidate : profile->findChildren<QDialog *>(QLatin1StringView(dialog))) {
+            if (candidate->isVisible())
+                return candidate;
+        }
+        return nullptr;
+    };
+
+    QDialog *documents = pressAndFind("profile-action-documents", "document-export-dialog");
+    ASSERT_NE(documents, nullptr);
+    EXPECT_EQ(documents->findChild<QWidget *>(QStringLiteral("document-export-lesson")), nullptr);
+    documents->reject();
+    settle();
+    EXPECT_TRUE(profile->isVisible());
+
+    QDialog *message = pressAndFind("profile-action-message", "message-preview-dialog");
+    ASSERT_NE(message, nullptr);
+    auto *contact = message->findChild<QLabel *>(QStringLiteral("message-preview-contact"));
+    ASSERT_NE(contact, nullptr);
+    EXPECT_TRUE(contact->text().startsWith(utf8("Иванова Анна"))) << qPrintable(contact->text());
+    auto *lesson = message->findChild<SelectField *>(QStringLiteral("message-preview-lesson"));
+    ASSERT_NE(lesson, nullptr);
+    EXPECT_TRUE(lesson->currentText().startsWith(now.addDays(1).toString(u"dd.MM.yyyy")))
+        << qPrintable(lesson->currentText());
+    EXPECT_TRUE(lesson->currentText().contains(utf8("Завтра")))
+        << qPrintable(lesson->currentText());
+    message->reject();
+    settle();
+    EXPECT_TRUE(profile->isVisible());
 }
 
 // The next lesson is the earliest that starts after now; the homework the one due last.
