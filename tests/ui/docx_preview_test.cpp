@@ -349,6 +349,28 @@ TEST_F(DocxPreviewTest, MappingOneOfSeveralTokensKeepsTheRest)
     EXPECT_FALSE(closeWith("docx-preview-close"));
 }
 
+// A page filled again after a mapping stays where the user had scrolled it.
+TEST_F(DocxPreviewTest, ARefilledPageKeepsItsScroll)
+{
+    QByteArray body;
+    for (int i = 0; i < 80; ++i)
+        body += "<w:p><w:r><w:t>Строка</w:t></w:r></w:p>";
+    body += "<w:p><w:r><w:t>Клиент: {client_name}</w:t></w:r></w:p>";
+    open(wordFile("long.docx", body.constData()));
+    QScrollBar *scroll = sheet()->verticalScrollBar();
+    ASSERT_GT(scroll->maximum(), 0);
+    scroll->setValue(scroll->maximum() / 2);
+    const int scrolled = scroll->value();
+    QTest::mouseClick(card()->header(), Qt::LeftButton);
+    chooseItem(child<SelectField>(dialog(), "docx-preview-map-client_name"),
+               utf8("ФИО ученика · {student_full_name}"));
+    settle();
+    EXPECT_TRUE(sheet()->document()->toPlainText().endsWith(utf8("Клиент: ") + utf8(sampleName)));
+    EXPECT_EQ(scroll->value(), scrolled);
+    EXPECT_EQ(child<QTextEdit>(dialog(), "docx-preview-text")->textCursor().position(), 0);
+    EXPECT_TRUE(closeWith("docx-preview-generate"));
+}
+
 // A mapping that cannot be stored says so, and generation waits.
 TEST_F(DocxPreviewTest, AMappingThatCannotBeStoredIsShown)
 {

@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -240,7 +241,13 @@ DocumentSheet::DocumentSheet(QWidget *parent)
 
 void DocumentSheet::setData(const DocumentPreviewData &data)
 {
-    fillPreviewDocument(*m_text->document(), data);
+    {
+        // Filling moves the caret to the end and back to the start; the page stays where the
+        // user had scrolled it.
+        const QSignalBlocker quiet(m_text);
+        fillPreviewDocument(*m_text->document(), data);
+        m_text->setTextCursor(QTextCursor(m_text->document()));
+    }
     placePage();
 }
 
