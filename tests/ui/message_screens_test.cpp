@@ -734,6 +734,25 @@ TEST_F(MessageScreensTest, TheEditorPreviewsOnTheSuggestedLessonOfTheChosenStude
               utf8("Здравствуйте! Напоминаю: занятие по предмету Математика состоится  в ."));
 }
 
+TEST_F(MessageScreensTest, TabGoesThroughTheEditorInReadingOrder)
+{
+    addPractice();
+    DialogFrame *editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    const QStringList round = tabRound(editor, edit(editor, "message-template-name"));
+    ASSERT_GT(round.size(), 9);
+    EXPECT_EQ(round.mid(0, 6),
+              QStringList(
+                  {QStringLiteral("message-template-name"), QStringLiteral("message-template-body"),
+                   QStringLiteral("message-template-student"),
+                   QStringLiteral("message-template-lesson"), QStringLiteral("message-variables-0"),
+                   QStringLiteral("message-variable-student_full_name")}));
+    EXPECT_EQ(
+        round.mid(round.size() - 3),
+        QStringList({QStringLiteral("message-template-cancel"),
+                     QStringLiteral("message-template-save"), QStringLiteral("dialog-close")}));
+}
+
 TEST_F(MessageScreensTest, AVariableChipGoesInAtTheCursor)
 {
     struct Case
