@@ -119,7 +119,7 @@ void registerBenchmarks(const TutorWorkspace &workspace, const QString &folder)
 
     const QByteArray reportBytes =
         StudentReportService::buildMonthlyReportBytes(month, student, workspace);
-    std::printf("Heaviest student: %s, %lld lessons; the report of %s has %d pages\n\n",
+    std::printf("Heaviest student: %s, %lld lessons; the report of %s: pages %d\n\n",
                 qPrintable(student.fullName()), qint64(heaviest.second),
                 qPrintable(StudentReportService::monthText(month)),
                 int(reportBytes.count("/Type /Page\n")));
