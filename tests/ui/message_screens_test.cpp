@@ -537,6 +537,32 @@ TEST_F(MessageScreensTest, WithoutTemplatesThePreviewSaysSo)
     EXPECT_TRUE(running->isReady());
 }
 
+TEST_F(MessageScreensTest, AnInitialTemplateTheSnapshotLacksIsAddedAtTheEnd)
+{
+    addPractice();
+    MessagePreviewInputs inputs;
+    inputs.student = student(borisId);
+    inputs.workspace = controller->workspace();
+    inputs.clock = m_clock;
+    inputs.initialTemplate =
+        MessageTemplate {QStringLiteral("draft"), utf8("Черновик"),
+                         utf8("Добрый день, {student_first_name}!"), QStringLiteral("custom")};
+    running.emplace(showMessagePreviewDialog(window.get(), std::move(inputs)));
+    settle();
+    DialogFrame *frame = dialog("message-preview-dialog");
+    ASSERT_NE(frame, nullptr);
+    auto *templates = in<SelectField>(frame, "message-preview-template");
+    ASSERT_EQ(templates->count(), 7);
+    EXPECT_EQ(templates->itemText(6), utf8("Черновик"));
+    EXPECT_EQ(templates->currentIndex(), 6);
+    EXPECT_EQ(previewText(frame), utf8("Добрый день, Борис!"));
+    chooseItem(templates, utf8("Задолженность по оплате"));
+    settle();
+    EXPECT_EQ(previewText(frame),
+              utf8("Здравствуйте! По ученику Петров Борис осталось оплатить 2 700 "
+                   "₽."));
+}
+
 TEST_F(MessageScreensTest, ThePageCreatesATrimmedCustomTemplate)
 {
     MessageTemplatesPage *page = openPage();

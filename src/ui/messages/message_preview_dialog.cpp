@@ -118,20 +118,20 @@ MessagePreviewDialog::MessagePreviewDialog(MessagePreviewInputs inputs, QWidget 
         body()->addWidget(m_student);
     }
 
-    int chosenTemplate = 0;
+    // The initial template is chosen; one the snapshot lacks goes at the end of the list.
+    qsizetype chosenTemplate = 0;
     if (m_inputs.initialTemplate) {
         const QString &id = m_inputs.initialTemplate->id;
-        const auto found = std::find_if(m_templates.cbegin(), m_templates.cend(),
-                                        [&id](const MessageTemplate &t) { return t.id == id; });
-        if (found == m_templates.cend())
+        chosenTemplate = std::find_if(m_templates.cbegin(), m_templates.cend(),
+                                      [&id](const MessageTemplate &t) { return t.id == id; })
+            - m_templates.cbegin();
+        if (chosenTemplate == m_templates.size())
             m_templates.append(*m_inputs.initialTemplate);
-        chosenTemplate = found == m_templates.cend() ? int(m_templates.size()) - 1
-                                                     : int(found - m_templates.cbegin());
     }
     m_template->setObjectName(QStringLiteral("message-preview-template"));
     for (const MessageTemplate &messageTemplate : std::as_const(m_templates))
         m_template->addItem(messageTemplate.name, messageTemplate.id);
-    m_template->setCurrentIndex(chosenTemplate);
+    m_template->setCurrentIndex(int(chosenTemplate));
     body()->addWidget(m_template);
 
     m_lesson->setObjectName(QStringLiteral("message-preview-lesson"));
