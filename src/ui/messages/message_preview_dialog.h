@@ -36,7 +36,8 @@ struct MessagePreviewInputs
 // "message-preview-lesson", "message-preview-recipient" (the segmented choice),
 // "message-preview-contact" (the name and contact line), "message-preview-unknown",
 // "message-preview-text", "message-preview-copy-contact", "message-preview-copy-text",
-// "message-preview-send", "message-preview-close"; "message-templates-missing-dialog".
+// "message-preview-send", "message-preview-close"; "message-templates-missing-dialog" with
+// "message-templates-missing-ok".
 QCoro::Task<> showMessagePreviewDialog(QWidget *parent, MessagePreviewInputs inputs);
 
 } // namespace kalinor

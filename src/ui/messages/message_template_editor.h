@@ -31,9 +31,10 @@ struct MessageTemplateEditorInputs
 // picker that inserts at the cursor, and the live preview; the tools stand beside the fields from
 // 900 wide, below them otherwise. Yields true when saved.
 // Object names: "message-template-editor", "message-template-name", "message-template-body",
-// "message-template-student", "message-template-lesson", "message-template-preview",
+// "message-template-student", "message-template-lesson", "message-template-demo" (the note
+// without students), "message-template-preview" (its text "message-template-preview-text"),
 // "message-template-variables" (the picker; its chips "message-variable-<name without braces>"),
-// "message-template-save", "message-template-cancel".
+// "message-template-error" (a refused save), "message-template-save", "message-template-cancel".
 QCoro::Task<bool> showMessageTemplateEditorDialog(QWidget *parent,
                                                   MessageTemplateEditorInputs inputs);
 

@@ -23,9 +23,10 @@ struct MessageTemplateOperations
 // after a confirmation), "Создать шаблон" in its header, and "Предпросмотр на данных ученика".
 // It follows showWorkspace in place, keeping its scroll position.
 // Object names: "message-templates-page", "message-templates-create", "message-templates-empty",
-// "message-templates-preview" (the button below the list), and per template
-// "message-template-<id>" with "message-template-preview-<id>", "message-template-edit-<id>",
-// "message-template-delete-<id>".
+// "message-templates-list" (the card of the templates), "message-templates-preview" (the button
+// below the list), and per template "message-template-<id>" with "message-template-preview-<id>",
+// "message-template-edit-<id>", "message-template-delete-<id>"; the confirmation
+// "message-template-delete-confirmation".
 class MessageTemplatesPage : public QWidget
 {
     Q_OBJECT
