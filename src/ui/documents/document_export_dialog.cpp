@@ -194,7 +194,8 @@ QCoro::Task<> showDocumentExportDialog(QWidget *parent, DocumentExportInputs inp
                         .listTemplates();
     } catch (const Error &error) {
         // The PDF contract needs no templates; the dialog still offers it.
-        SnackBar::show(parent, error.message(), noticeMs);
+        if (parent)
+            SnackBar::show(parent, error.message(), noticeMs);
     }
     auto *dialog = new ExportChoiceDialog(
         parent, session.inputs.student, session.inputs.lesson,
