@@ -81,14 +81,14 @@ void openFolder(const QString &path)
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
-void shareText(const QString &subject, const QString &text)
+bool shareText(const QString &subject, const QString &text)
 {
     // Every character outside the unreserved set is percent-encoded, spaces as %20 and line
     // breaks as %0A: mail programs read the address literally.
     const QByteArray address = QByteArrayLiteral("mailto:?subject=")
         + QUrl::toPercentEncoding(subject) + QByteArrayLiteral("&body=")
         + QUrl::toPercentEncoding(text);
-    QDesktopServices::openUrl(QUrl::fromEncoded(address, QUrl::StrictMode));
+    return QDesktopServices::openUrl(QUrl::fromEncoded(address, QUrl::StrictMode));
 }
 
 } // namespace kalinor

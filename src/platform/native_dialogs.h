@@ -30,7 +30,8 @@ void openFolder(const QString &path);
 
 // Hands a ready text to the desktop's mail program (a "mailto:" address with the subject and the
 // body), from which the user sends it or copies it on; nothing is sent by the program itself.
-void shareText(const QString &subject, const QString &text);
+// False when the desktop has no program for it.
+bool shareText(const QString &subject, const QString &text);
 
 // "JSON backup (*.json)|*.json" -> "JSON backup (*.json)"; several pairs are joined by ";;".
 QString qtFileFilter(const QString &filter);

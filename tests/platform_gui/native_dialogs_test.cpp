@@ -133,7 +133,7 @@ TEST(NativeDialogs, SharedTextReachesTheMailProgramWhole)
     const QString subject = QStringLiteral("Сообщение для Анна & Co");
     const QString body = QStringLiteral(
         "Здравствуйте!\nОплата: 1 500 ₽ + 20%?\nsubject=x&body=y");
-    shareText(subject, body);
+    EXPECT_TRUE(shareText(subject, body));
     ASSERT_EQ(recorder.urls.size(), 1);
     const QUrl url = recorder.urls.front();
     EXPECT_EQ(url.scheme(), QStringLiteral("mailto"));

@@ -92,12 +92,16 @@ void SmallFormDialog::finish(const QList<QWidget *> &fields)
 
 bool SmallFormDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    // Enter in a line goes on to the next field; it neither saves nor presses another button.
+    // Enter in a line goes on to the next field; in the last field it saves, as the form's
+    // default button does. It never presses another button.
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         QWidget *next = m_nextAfterLine.value(watched);
         if (next && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
-            next->setFocus(Qt::TabFocusReason);
+            if (next == m_cancel)
+                m_save->click();
+            else
+                next->setFocus(Qt::TabFocusReason);
             return true;
         }
     }
