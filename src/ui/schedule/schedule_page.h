@@ -19,7 +19,8 @@ struct LessonOperations;
 // The page "Расписание": the lesson calendar in four views (overview, month, week, day), with
 // the filters, the period's toolbar and, in the month view, the day's agenda. The view and the
 // selected day are remembered between runs. Lessons are added, edited, moved, paid, marked done
-// or canceled and put into the archive from here, and series are created and changed. The page
+// or canceled and put into the archive from here, series are created and changed, and a lesson's
+// documents and message are made (over the window, for the lesson and its student). The page
 // follows the controller's changes in place, keeping its view, dates, filters, scroll position
 // and focus. Keys (unless a field takes them): PageUp/PageDown the previous/next period, Home
 // today, and in the overview and the month the arrows move the selected day.
