@@ -1,16 +1,17 @@
 #include "documents/contract_document_service.h"
 #include "documents/document_template_metadata.h"
+#include "documents/document_template_service.h"
 #include "documents/document_variable_samples.h"
 #include "documents/docx_archive.h"
 #include "file_dialogs.h"
 #include "platform/blocking_wait.h"
 #include "screen_fixture.h"
-#include "ui/documents/template_library_session.h"
 #include "ui/documents/template_manager_dialog.h"
 #include "ui/documents/variable_catalog.h"
 #include "ui/kit/background_work.h"
 #include "ui/kit/collapsible_section.h"
 #include "ui/kit/dialog_frame.h"
+#include "ui/kit/select_field.h"
 #include "ui/kit/snack_bar.h"
 #include "widget_input.h"
 
@@ -228,6 +229,24 @@ protected:
         settle();
     }
 
+    // The same from the keyboard: Space on the menu button, Down to the item, Enter.
+    void chooseFromKeyboard(const QString &fileName, const char *key)
+    {
+        auto *button = find<QToolButton>(QStringLiteral("template-menu-") + fileName);
+        ASSERT_NE(button, nullptr);
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Space);
+        QWidget *menu = QApplication::activePopupWidget();
+        ASSERT_NE(menu, nullptr);
+        const QString item =
+            button->objectName() + QStringLiteral("-menu-") + QLatin1StringView(key);
+        for (int i = 0; i < 8 && menu->focusWidget()->objectName() != item; ++i)
+            QTest::keyClick(menu, Qt::Key_Down);
+        ASSERT_EQ(menu->focusWidget()->objectName(), item);
+        QTest::keyClick(menu, Qt::Key_Return);
+        settle();
+    }
+
     // Answers the open file dialog with `path`.
     void answerFileDialog(const QString &path)
     {
@@ -241,6 +260,16 @@ protected:
     {
         click(QStringLiteral("template-manager-import"));
         answerFileDialog(path);
+    }
+
+    DialogFrame *previewDialog() const
+    {
+        for (auto *frame :
+             window->findChildren<DialogFrame *>(QStringLiteral("docx-preview-dialog"))) {
+            if (frame->isVisible())
+                return frame;
+        }
+        return nullptr;
     }
 
     QString snack() const
@@ -323,6 +352,59 @@ TEST_F(TemplateManagerTest, TheContractTextGrowsWithItsLines)
     settle();
     EXPECT_EQ(text->height(), least + 6 * lineHeight);
     EXPECT_GT(text->verticalScrollBar()->maximum(), 0);
+    click(QStringLiteral("template-manager-close"));
+    waitForTask(std::move(task));
+}
+
+// Every control the keyboard reaches is named, and Tab goes through them in reading order: the
+// catalogue and its chips, each card and its menu, the contract text, the buttons.
+TEST_F(TemplateManagerTest, ControlsAreNamedAndReachedInReadingOrder)
+{
+    const QString source = wordFile(utf8("Свой.docx"), "<w:p/>");
+    QCoro::Task<> task = openManager();
+    import(source);
+    click(QStringLiteral("variable-catalog-toggle"));
+    click(QStringLiteral("template-manager-contract-toggle"));
+
+    QStringList expected {utf8("variable-catalog-toggle: Каталог переменных")};
+    for (const DocumentVariableValue &value : documentVariableSampleValues())
+        expected.append(QStringLiteral("variable-chip-") + value.variable.mid(1).chopped(1)
+                        + QStringLiteral(": ") + value.variable + QStringLiteral(" · ")
+                        + value.value);
+    for (const QString &card : cards()) {
+        const QString name = card.section(QStringLiteral(" | "), 0, 0);
+        for (const DocumentTemplateInfo &info :
+             DocumentTemplateService(m_docs.path(), m_clock).listTemplates()) {
+            if (info.displayName == name)
+                expected << QStringLiteral("template-card-") + QFileInfo(info.path).fileName()
+                        + QStringLiteral(": ") + name
+                         << QStringLiteral("template-menu-") + QFileInfo(info.path).fileName()
+                        + utf8(": Действия");
+        }
+    }
+    expected << utf8("template-manager-contract-toggle: Текст быстрого PDF-договора")
+             << utf8("template-manager-contract: Текст быстрого PDF-договора")
+             << utf8("template-manager-import: Загрузить DOCX")
+             << utf8("template-manager-close: Закрыть") << utf8("template-manager-save: Сохранить")
+             << utf8("dialog-close: Закрыть");
+
+    // The file dialog had the keyboard; the manager has it again.
+    manager()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(manager()));
+    QWidget *start = find(QStringLiteral("variable-catalog-toggle"));
+    start->setFocus(Qt::TabFocusReason);
+    QStringList reached;
+    for (QWidget *at = start; at && reached.size() <= expected.size();) {
+        // The frame's scroll area takes the keyboard to scroll; it is no control of the manager.
+        if (!qobject_cast<QScrollArea *>(at))
+            reached.append(at->objectName() + QStringLiteral(": ")
+                           + QAccessible::queryAccessibleInterface(at)->text(QAccessible::Name));
+        QTest::keyClick(at, Qt::Key_Tab);
+        at = QApplication::focusWidget();
+        if (at == start)
+            break;
+    }
+    EXPECT_EQ(reached, expected);
     click(QStringLiteral("template-manager-close"));
     waitForTask(std::move(task));
 }
@@ -592,34 +674,78 @@ TEST_F(StoredUserTemplateTest, SaveForEditingWritesACopyWhereChosen)
     waitForTask(std::move(task));
 }
 
-// A mapping made in the preview replaces the entry's mappings (found by its id), is stored, and
-// fills the template's token from then on.
-TEST_F(StoredUserTemplateTest, MappingsChangedInThePreviewAreStoredAndFillTheTemplate)
+// An action leaves the list where it was: the scroll position stays, and the keyboard stays with
+// the template acted on, or goes to the card that took the place of a deleted one.
+TEST_F(StoredUserTemplateTest, ActionsKeepTheScrollPositionAndTheKeyboard)
+{
+    ASSERT_TRUE(QFile::copy(mine.path, inFolder(utf8("Ещё.docx"))));
+    window->resize(1000, 640);
+    settle();
+    QCoro::Task<> task = openManager();
+    QScrollBar *scroll = manager()->findChild<QScrollArea *>()->verticalScrollBar();
+    scroll->setValue(scroll->maximum());
+    settle();
+    const int position = scroll->value();
+    ASSERT_GT(position, 0);
+
+    chooseFromKeyboard(utf8("Договор.docx"), "copy");
+    EXPECT_EQ(scroll->value(), position);
+    EXPECT_EQ(manager()->focusWidget(),
+              find(QStringLiteral("template-menu-") + utf8("Договор_—_копия.docx")));
+
+    chooseFromKeyboard(utf8("Договор.docx"), "delete");
+    EXPECT_EQ(scroll->value(), std::min(position, scroll->maximum()));
+    EXPECT_EQ(manager()->focusWidget(),
+              find(QStringLiteral("template-menu-") + utf8("Договор_—_копия.docx")))
+        << "the next card in the list";
+    click(QStringLiteral("template-manager-close"));
+    waitForTask(std::move(task));
+}
+
+// A press on the card opens the preview of the template with the sample values and without
+// generation; a mapping made there replaces the entry's mappings (found by its id), is stored,
+// is given to the preview when it opens again, and fills the template's token from then on.
+TEST_F(StoredUserTemplateTest, AMappingMadeInThePreviewIsStoredAndFillsTheTemplate)
 {
     controller->saveAppSetting(documentTemplateMetadataKey,
                                DocumentTemplateMetadataCodec::encode(
                                    {{QStringLiteral("user_1"), mine.path, mine.displayName, {}}}));
-    TemplateLibrarySession session(inputs());
-    session.reload();
-    const DocxPreviewInputs preview = session.previewInputs(mine);
-    EXPECT_EQ(preview.templateInfo, mine);
-    EXPECT_EQ(preview.values, documentVariableSampleValues());
-    EXPECT_TRUE(preview.mappings.isEmpty());
-    EXPECT_FALSE(preview.allowGenerate);
-    preview.mappingsChanged(mapping);
-
+    QCoro::Task<> task = openManager();
+    click(QStringLiteral("template-card-") + utf8("Договор.docx"));
+    DialogFrame *preview = previewDialog();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->windowTitle(), utf8("Предпросмотр · Договор"));
+    EXPECT_EQ(preview->findChild<QPushButton *>(QStringLiteral("docx-preview-generate")), nullptr);
+    auto *unknown = child<QWidget>(preview, "docx-preview-unknown");
+    ASSERT_TRUE(unknown->isVisible());
+    QTest::mouseClick(unknown->findChild<CollapsibleHeader *>(), Qt::LeftButton);
+    chooseItem(child<SelectField>(preview, "docx-preview-map-client_name"),
+               utf8("ФИО ученика · {student_full_name}"));
+    settle();
     const std::optional<QString> stored = setting(documentTemplateMetadataKey);
-    ASSERT_EQ(DocumentTemplateMetadataCodec::decode(stored).front(),
+    EXPECT_EQ(DocumentTemplateMetadataCodec::decode(stored).front(),
               (DocumentTemplateMetadata {QStringLiteral("user_1"), mine.path, mine.displayName,
                                          mapping}));
+    QTest::mouseClick(child<QPushButton>(preview, "docx-preview-close"), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(previewDialog(), nullptr);
+
+    choose(utf8("Договор.docx"), "preview");
+    ASSERT_NE(previewDialog(), nullptr);
+    EXPECT_FALSE(child<QWidget>(previewDialog(), "docx-preview-unknown")->isVisible())
+        << "nothing is left to map";
+    QTest::mouseClick(child<QPushButton>(previewDialog(), "docx-preview-close"), Qt::LeftButton);
+    settle();
+    click(QStringLiteral("template-manager-close"));
+    waitForTask(std::move(task));
+
     const QString studentId = controller->addStudent(studentNamed("Анна Орлова"));
-    const Student student = controller->workspace()->studentById(studentId);
     DocxGenerationRequest request;
     request.outputPath = QDir(incoming()).filePath(QStringLiteral("filled.docx"));
     request.templatePath = mine.path;
-    request.student = student;
+    request.student = controller->workspace()->studentById(studentId);
     request.mappings = documentMappingsForTemplate(stored, mine);
-    session.service().buildDocxFromTemplate(request);
+    DocumentTemplateService(m_docs.path(), m_clock).buildDocxFromTemplate(request);
     const QString filled = documentXml(*request.outputPath);
     EXPECT_TRUE(filled.contains(utf8("Клиент: Анна Орлова"))) << qPrintable(filled);
     EXPECT_FALSE(filled.contains(QStringLiteral("{client_name}")));

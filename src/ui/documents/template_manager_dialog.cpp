@@ -32,6 +32,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kalinor {
 
 namespace {
@@ -91,6 +93,7 @@ private:
     QWidget *m_cardsBox = nullptr;
     QVBoxLayout *m_cards = nullptr;
     QHash<QString, TemplateCard *> m_cardByPath;
+    QList<TemplateCard *> m_shown; // in the list's order
     GrowingTextEdit *m_contract = nullptr;
     QPushButton *m_import = nullptr;
     QPushButton *m_close = nullptr;
@@ -165,9 +168,17 @@ void TemplateManagerDialog::showTemplates(const QString &focusPath)
         notify(error.message());
         return;
     }
+    // Where the keyboard was among the cards, for when its card goes.
+    const QWidget *focused = focusWidget();
+    qsizetype focusedPlace = -1;
+    for (qsizetype i = 0; i < m_shown.size(); ++i) {
+        if (m_shown[i]->isAncestorOf(focused))
+            focusedPlace = i;
+    }
+
     const QString defaultPath = m_session.defaultPath();
     QHash<QString, TemplateCard *> kept;
-    QList<QWidget *> order;
+    QList<TemplateCard *> shown;
     for (const DocumentTemplateInfo &info : m_session.templates()) {
         TemplateCard *card = m_cardByPath.take(info.path);
         if (!card) {
@@ -179,7 +190,7 @@ void TemplateManagerDialog::showTemplates(const QString &focusPath)
         }
         card->showTemplate(info, info.path == defaultPath);
         kept.insert(info.path, card);
-        order.append(card);
+        shown.append(card);
     }
     for (TemplateCard *gone : std::as_const(m_cardByPath))
         discardLater(gone);
@@ -187,19 +198,23 @@ void TemplateManagerDialog::showTemplates(const QString &focusPath)
     while (m_cards->count() > 0)
         delete m_cards->takeAt(0);
     QList<QWidget *> stops;
-    for (QWidget *card : std::as_const(order)) {
+    for (TemplateCard *card : std::as_const(shown)) {
         m_cards->addWidget(card);
         card->show();
-        auto *templateCard = static_cast<TemplateCard *>(card);
-        stops << templateCard->openButton() << templateCard->menuButton();
+        stops << card->openButton() << card->menuButton();
     }
     if (!stops.isEmpty())
         chainTabStops(tabPredecessor(m_cardsBox), stops);
+    m_shown = std::move(shown);
 
-    QWidget *focused = focusWidget();
-    if (TemplateCard *card = m_cardByPath.value(focusPath);
-        card && (!focused || !focused->isVisibleTo(this)))
+    // The keyboard stays with the template acted on (under its new name, or its copy), or with
+    // the card that took the place of a deleted one.
+    if (focusedPlace >= 0 && !m_shown.isEmpty()) {
+        TemplateCard *card = m_cardByPath.value(focusPath);
+        if (!card)
+            card = m_shown[std::min(focusedPlace, m_shown.size() - 1)];
         card->menuButton()->setFocus(Qt::OtherFocusReason);
+    }
     // The list may be as long as before only once the body has been laid out again.
     scroll->setValue(position);
     QTimer::singleShot(0, scroll, [scroll, position] { scroll->setValue(position); });
