@@ -516,6 +516,7 @@ TEST_F(StoredUserTemplateTest, RenameMovesTheEntryAndTheDefaultTemplate)
     EXPECT_EQ(dialog->windowTitle(), utf8("Переименовать шаблон"));
     QLineEdit *name = edit(dialog, "template-rename-name");
     EXPECT_EQ(name->text(), utf8("Договор"));
+    EXPECT_EQ(name->accessibleName(), utf8("Название"));
     EXPECT_EQ(QApplication::focusWidget(), name);
     retype(name, utf8("Договор ученика"));
     QTest::mouseClick(child<QPushButton>(dialog, "template-rename-save"), Qt::LeftButton);
