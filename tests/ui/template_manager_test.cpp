@@ -294,6 +294,8 @@ TEST_F(TemplateManagerTest, OpeningListsTheLibraryAndGivesEveryTemplateAnEntry)
     QCoro::Task<> task = openManager();
     ASSERT_NE(manager(), nullptr);
     EXPECT_EQ(manager()->windowTitle(), utf8("Шаблоны документов"));
+    EXPECT_EQ(manager()->width(), 900);
+    EXPECT_EQ(manager()->height(), window->height() - 160) << "the body scrolls";
     EXPECT_TRUE(QFileInfo::exists(inFolder(actFile)));
     EXPECT_EQ(cards(),
               QStringList({utf8("Акт оказанных услуг | Встроенный шаблон"),
