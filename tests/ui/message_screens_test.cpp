@@ -333,6 +333,18 @@ TEST_F(MessageScreensTest, TheLessonListHasTheStudentsLessonsLatestFirst)
     EXPECT_EQ(frame->findChild<SelectField *>(QStringLiteral("message-preview-student")), nullptr);
 }
 
+// A lesson without a topic reads "Без темы", not a date with a dangling separator.
+TEST_F(MessageScreensTest, ALessonWithoutTopicIsListedAsSuch)
+{
+    addPractice();
+    controller->addLesson(annaId, QDateTime(QDate(2026, 12, 28), QTime(10, 0)), 60, QString(),
+                          1500);
+    DialogFrame *frame = openPreview(annaId, QStringLiteral("tpl_reminder"));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(in<SelectField>(frame, "message-preview-lesson")->itemText(1),
+              utf8("28.12.2026 · Без темы"));
+}
+
 TEST_F(MessageScreensTest, ThePreviewShowsAllOfItselfWhenTheWindowHasRoom)
 {
     addPractice();
@@ -414,6 +426,20 @@ TEST_F(MessageScreensTest, SendHandsTheTextAndSubjectToTheMailProgram)
               utf8("Сообщение для Смирнова Ольга"));
     EXPECT_EQ(query.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded), text);
     EXPECT_TRUE(text.endsWith(utf8(" Жду\nСпасибо")));
+}
+
+// Without a program for mail the ready text goes to the clipboard, and the tutor is told so.
+TEST_F(MessageScreensTest, WithoutAMailProgramTheTextIsCopied)
+{
+    addPractice();
+    DialogFrame *frame = openPreview(annaId, QStringLiteral("tpl_debt"));
+    ASSERT_NE(frame, nullptr);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+    QGuiApplication::clipboard()->clear();
+    click(frame, "message-preview-send");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), previewText(frame));
+    EXPECT_TRUE(snackText(frame).startsWith(utf8("Почтовая программа не найдена")))
+        << qPrintable(snackText(frame));
 }
 
 TEST_F(MessageScreensTest, UnknownVariablesBlockCopyingAndSendingButNotTheContact)

@@ -20,8 +20,9 @@ void fillMessageLessons(SelectField *field, const TutorWorkspace &workspace,
     field->clear();
     field->addItem(QStringLiteral("Без занятия"), QString());
     for (const Lesson *lesson : std::as_const(lessons)) {
+        const QString topic = lesson->topic.simplified();
         field->addItem(dateText(lesson->startsAt.date()) + QStringLiteral(" · ")
-                           + lesson->topic.simplified(),
+                           + (topic.isEmpty() ? QStringLiteral("Без темы") : topic),
                        lesson->id);
     }
     field->setCurrentIndex(0);

@@ -265,7 +265,13 @@ void MessagePreviewDialog::copyText()
 void MessagePreviewDialog::send()
 {
     const Recipient recipient = recipientOf(m_inputs.student, m_recipient->currentIndex());
-    shareText(QStringLiteral("Сообщение для ") + recipient.name, m_text->text());
+    if (shareText(QStringLiteral("Сообщение для ") + recipient.name, m_text->text()))
+        return;
+    // Without a mail program the text still reaches the tutor's messenger by the clipboard.
+    QGuiApplication::clipboard()->setText(m_text->text());
+    SnackBar::show(this,
+                   QStringLiteral("Почтовая программа не найдена. Текст скопирован: вставьте его в "
+                                  "мессенджер."));
 }
 
 // Said instead of the preview when there is no template to fill.
