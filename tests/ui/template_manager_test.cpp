@@ -521,7 +521,8 @@ TEST_F(StoredUserTemplateTest, RenameMovesTheEntryAndTheDefaultTemplate)
     EXPECT_EQ(name->accessibleName(), utf8("Название"));
     EXPECT_EQ(QApplication::focusWidget(), name);
     retype(name, utf8("Договор ученика"));
-    QTest::mouseClick(child<QPushButton>(dialog, "template-rename-save"), Qt::LeftButton);
+    // Enter in the only field saves, as a click on "Сохранить" does.
+    QTest::keyClick(name, Qt::Key_Return);
     settle();
 
     const QString renamed = inFolder(utf8("Договор_ученика.docx"));
