@@ -6,18 +6,16 @@
 #include "ui/kit/buttons.h"
 #include "ui/kit/dialog_errors.h"
 #include "ui/kit/dialog_frame.h"
+#include "ui/kit/dialog_run.h"
 #include "ui/kit/theme.h"
 #include "variable_catalog.h"
 #include "variable_mapping_card.h"
 
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpacerItem>
 #include <QVBoxLayout>
-
-#include <QCoro/QCoroSignal>
 
 #include <algorithm>
 #include <optional>
@@ -179,12 +177,9 @@ private:
     QSpacerItem *m_sheetRoom = nullptr;
 };
 
-QCoro::Task<bool> runPreview(QPointer<DocxPreviewDialog> dialog)
+QCoro::Task<bool> runPreview(DocxPreviewDialog *dialog)
 {
-    dialog->open();
-    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
-    if (dialog)
-        dialog->deleteLater();
+    const int result = co_await runDialog(dialog);
     co_return result == QDialog::Accepted;
 }
 

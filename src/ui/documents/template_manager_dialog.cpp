@@ -1,6 +1,6 @@
 #include "template_manager_dialog.h"
 
-#include "dialog_run.h"
+#include "ui/kit/dialog_run.h"
 #include "documents/contract_document_service.h"
 #include "documents/document_variable_samples.h"
 #include "domain/errors.h"

@@ -1,6 +1,6 @@
 #include "tutor_profile_dialog.h"
 
-#include "dialog_run.h"
+#include "ui/kit/dialog_run.h"
 #include "domain/errors.h"
 #include "growing_text_edit.h"
 #include "ui/kit/buttons.h"

@@ -1,6 +1,6 @@
 #include "variable_catalog.h"
 
-#include "dialog_run.h"
+#include "ui/kit/dialog_run.h"
 #include "ui/kit/buttons.h"
 #include "ui/kit/collapsible_section.h"
 #include "ui/kit/dialog_frame.h"

@@ -1,4 +1,4 @@
-#include "dialog_run.h"
+#include "ui/kit/dialog_run.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -6,6 +6,7 @@
 #include "platform/native_dialogs.h"
 #include "ui/kit/buttons.h"
 #include "ui/kit/dialog_frame.h"
+#include "ui/kit/dialog_run.h"
 #include "ui/kit/segmented_button.h"
 #include "ui/kit/select_field.h"
 #include "ui/kit/snack_bar.h"
@@ -15,12 +16,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
-
-#include <QCoro/QCoroSignal>
 
 #include <algorithm>
 #include <utility>
@@ -291,23 +289,13 @@ DialogFrame *missingTemplatesDialog(QWidget *parent)
     return dialog;
 }
 
-// Opens the dialog and completes when it closes; the dialog is deleted then.
-QCoro::Task<> runDialog(DialogFrame *dialog)
-{
-    QPointer<DialogFrame> open = dialog;
-    open->open();
-    co_await qCoro(open.data(), &QDialog::finished);
-    if (open)
-        open->deleteLater();
-}
-
 } // namespace
 
 QCoro::Task<> showMessagePreviewDialog(QWidget *parent, MessagePreviewInputs inputs)
 {
     if (inputs.workspace->messageTemplates().isEmpty() && !inputs.initialTemplate)
-        return runDialog(missingTemplatesDialog(parent));
-    return runDialog(new MessagePreviewDialog(std::move(inputs), parent));
+        return runUntilClosed(missingTemplatesDialog(parent));
+    return runUntilClosed(new MessagePreviewDialog(std::move(inputs), parent));
 }
 
 } // namespace kalinor

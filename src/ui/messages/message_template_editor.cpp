@@ -11,6 +11,7 @@
 #include "ui/kit/announcements.h"
 #include "ui/kit/buttons.h"
 #include "ui/kit/dialog_frame.h"
+#include "ui/kit/dialog_run.h"
 #include "ui/kit/form_fields.h"
 #include "ui/kit/select_field.h"
 
@@ -21,8 +22,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
-
-#include <QCoro/QCoroSignal>
 
 #include <algorithm>
 #include <utility>
@@ -283,11 +282,7 @@ void MessageTemplateEditor::save()
 
 QCoro::Task<bool> runEditor(MessageTemplateEditor *editor)
 {
-    QPointer<MessageTemplateEditor> dialog = editor;
-    dialog->open();
-    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
-    if (dialog)
-        dialog->deleteLater();
+    const int result = co_await runDialog(editor);
     co_return result == QDialog::Accepted;
 }
 
