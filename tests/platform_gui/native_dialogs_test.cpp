@@ -2,9 +2,9 @@
 #include "platform/documents_folder.h"
 #include "platform/native_dialogs.h"
 #include "support/printers.h"
+#include "support/url_recorder.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -110,26 +110,11 @@ TEST(NativeDialogs, WordPickerOffersExistingWordFiles)
     EXPECT_EQ(filters, QStringList {QStringLiteral("Word Document (*.docx)")});
 }
 
-// Receives the addresses the program hands to the desktop.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> urls;
-
-public Q_SLOTS:
-    void open(const QUrl &url) { urls.append(url); }
-};
-
 // A shared text reaches the mail program whole: the subject and a body with line breaks, an
 // ampersand, a question mark, a plus and Cyrillic letters come back exactly as given.
 TEST(NativeDialogs, SharedTextReachesTheMailProgramWhole)
 {
-    UrlRecorder recorder;
-    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &recorder, "open");
-    const auto unset =
-        qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("mailto")); });
+    const test::UrlRecorder recorder(QStringLiteral("mailto"));
     const QString subject = QStringLiteral("Сообщение для Анна & Co");
     const QString body = QStringLiteral(
         "Здравствуйте!\nОплата: 1 500 ₽ + 20%?\nsubject=x&body=y");
@@ -157,5 +142,3 @@ TEST(NativeDialogs, FilterConversion)
 
 } // namespace
 } // namespace kalinor
-
-#include "native_dialogs_test.moc"

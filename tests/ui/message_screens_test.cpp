@@ -1,5 +1,6 @@
 #include "screen_fixture.h"
 #include "store/default_message_templates.h"
+#include "support/url_recorder.h"
 #include "ui/kit/collapsible_section.h"
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/segmented_button.h"
@@ -29,18 +30,6 @@
 
 namespace kalinor::test {
 namespace {
-
-// Receives the addresses the program hands to the desktop.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> urls;
-
-public Q_SLOTS:
-    void open(const QUrl &url) { urls.append(url); }
-};
 
 QString snackText(QWidget *anchor)
 {
@@ -101,15 +90,8 @@ QStringList tabRound(QWidget *root, QWidget *first)
 class MessageScreensTest : public DialogScreenTest
 {
 protected:
-    void SetUp() override
-    {
-        DialogScreenTest::SetUp();
-        QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &mail, "open");
-    }
-
     void TearDown() override
     {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
         for (auto *frame : window->findChildren<DialogFrame *>()) {
             if (frame->isVisible())
                 frame->reject();
@@ -275,7 +257,7 @@ protected:
 
     QString annaId;
     QString borisId;
-    UrlRecorder mail;
+    UrlRecorder mail {QStringLiteral("mailto")};
     std::optional<QCoro::Task<>> running;
     std::optional<QCoro::Task<bool>> editing;
 };
@@ -935,4 +917,3 @@ TEST_F(MessageScreensTest, EveryControlHasAName)
 } // namespace
 } // namespace kalinor::test
 
-#include "message_screens_test.moc"

@@ -1,6 +1,7 @@
 #include "documents/tutor_profile.h"
 #include "file_dialogs.h"
 #include "screen_fixture.h"
+#include "support/url_recorder.h"
 #include "ui/documents/lesson_documents.h"
 #include "ui/documents/student_monthly_report.h"
 #include "ui/kit/background_work.h"
@@ -9,7 +10,6 @@
 #include "ui/students/student_profile_dialog.h"
 
 #include <QAccessible>
-#include <QDesktopServices>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileDialog>
@@ -18,7 +18,6 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QUrl>
 
 #include <QCoro/QCoroSignal>
@@ -27,18 +26,6 @@
 
 namespace kalinor::test {
 namespace {
-
-// Receives the addresses the program hands to the desktop.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> urls;
-
-public Q_SLOTS:
-    void open(const QUrl &url) { urls.append(url); }
-};
 
 // Holds a report's build until it is opened.
 class Gate : public QObject
@@ -80,12 +67,10 @@ protected:
     {
         DialogScreenTest::SetUp();
         window->resize(1280, 900);
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), &folders, "open");
     }
 
     void TearDown() override
     {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         if (QFileDialog *files = openFileDialog())
             files->reject();
         if (profile)
@@ -145,7 +130,7 @@ protected:
         return QString::fromUtf8(pdftotext.readAllStandardOutput());
     }
 
-    UrlRecorder folders;
+    UrlRecorder folders {QStringLiteral("file")};
     std::optional<QCoro::Task<>> running;
     QPointer<QDialog> profile;
 };
