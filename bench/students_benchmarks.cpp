@@ -9,6 +9,7 @@
 #include "heavy_practice.h"
 #include "ui_timing.h"
 
+#include "ui/documents/document_inputs.h"
 #include "ui/students/student_profile_dialog.h"
 #include "ui/students/students_page.h"
 
@@ -119,8 +120,8 @@ void openProfile(Fixture &fixture, benchmark::State &state)
         watch.start();
         auto closed = showStudentProfileDialog(
             shell.get(),
-            {student, fixture.controller->workspace(), fixture.controller.get(), fixture.clock, [] {
-             }});
+            {student, fixture.controller->workspace(), fixture.controller.get(), fixture.clock,
+             [] {}, documentInputs(*fixture.controller, fixture.clock)});
         auto *dialog = shell->findChild<QDialog *>(QStringLiteral("student-profile"));
         if (!dialog)
             throw std::runtime_error("the profile did not open");

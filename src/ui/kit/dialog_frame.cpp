@@ -41,7 +41,9 @@ public:
             : content->layout()->totalSizeHint().height();
         return {content->sizeHint().width(), height};
     }
-    QSize minimumSizeHint() const override { return {0, 48}; }
+    // Room for a couple of lines while the dialog is squeezed; a body that needs less keeps to
+    // its own height, so no gap opens under it.
+    QSize minimumSizeHint() const override { return {0, std::min(48, sizeHint().height())}; }
 };
 
 } // namespace
@@ -90,6 +92,9 @@ DialogFrame::DialogFrame(const QString &title, int maxWidth, QWidget *parent,
     column->addLayout(titleRow);
 
     m_scroll = new GrowingScrollArea(this);
+    // A stop of the keyboard (it scrolls with the arrow keys): named after the dialog for screen
+    // readers.
+    m_scroll->setAccessibleName(title);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -225,6 +225,9 @@ PageFrame::PageFrame(const QString &title, const QString &subtitle, const QList<
 {
     setObjectName(QStringLiteral("page-background"));
     auto *scroll = new QScrollArea(this);
+    // A stop of the keyboard (it scrolls with the arrow keys): named after the page for screen
+    // readers.
+    scroll->setAccessibleName(title);
     scroll->setWidgetResizable(true);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
