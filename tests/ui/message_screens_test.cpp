@@ -408,6 +408,8 @@ TEST_F(MessageScreensTest, SendHandsTheTextAndSubjectToTheMailProgram)
               utf8("Сообщение для Смирнова Ольга"));
     EXPECT_EQ(query.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded), text);
     EXPECT_TRUE(text.endsWith(utf8(" Жду\nСпасибо")));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), text);
+    EXPECT_EQ(snackText(frame), utf8("Текст скопирован и передан почтовой программе"));
 }
 
 // Without a program for mail the ready text goes to the clipboard, and the tutor is told so.
@@ -916,4 +918,3 @@ TEST_F(MessageScreensTest, EveryControlHasAName)
 
 } // namespace
 } // namespace kalinor::test
-

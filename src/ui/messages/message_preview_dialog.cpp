@@ -263,13 +263,15 @@ void MessagePreviewDialog::copyText()
 void MessagePreviewDialog::send()
 {
     const Recipient recipient = recipientOf(m_inputs.student, m_recipient->currentIndex());
-    if (shareText(QStringLiteral("Сообщение для ") + recipient.name, m_text->text()))
-        return;
-    // Without a mail program the text still reaches the tutor's messenger by the clipboard.
+    // The text goes to the clipboard as well: a mail program the desktop starts may still fail to
+    // open it, and the tutor usually sends through a messenger anyway.
     QGuiApplication::clipboard()->setText(m_text->text());
+    const bool handedOver =
+        shareText(QStringLiteral("Сообщение для ") + recipient.name, m_text->text());
     SnackBar::show(this,
-                   QStringLiteral("Почтовая программа не найдена. Текст скопирован: вставьте его в "
-                                  "мессенджер."));
+                   handedOver ? QStringLiteral("Текст скопирован и передан почтовой программе")
+                              : QStringLiteral("Почтовая программа не найдена. Текст скопирован: "
+                                               "вставьте его в мессенджер."));
 }
 
 // Said instead of the preview when there is no template to fill.
