@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -48,6 +49,35 @@ protected:
 
     std::unique_ptr<QWidget> window;
 };
+
+// The buttons stand in a row while they fit and one under the other, whole, in a window too
+// narrow for the row; widening the window puts them back in a row.
+TEST_F(DialogFrameTest, ButtonsStackWhenTheyDoNotFitInARow)
+{
+    window->resize(400, 820);
+    DialogFrame dialog(QStringLiteral("Диалог"), 820, window.get());
+    addLines(dialog, 2);
+    QList<QPushButton *> buttons;
+    for (const char *text : {"Переменные документа", "Закрыть", "Создать документ Word"}) {
+        buttons.append(new QPushButton(QString::fromUtf8(text)));
+        dialog.footer()->addWidget(buttons.back());
+    }
+    dialog.show();
+    settle();
+    ASSERT_LE(dialog.width(), 400);
+    for (QPushButton *button : buttons) {
+        EXPECT_GE(button->width(), button->sizeHint().width()) << qPrintable(button->text());
+        EXPECT_TRUE(dialog.rect().contains(button->geometry())) << qPrintable(button->text());
+    }
+    EXPECT_LT(buttons[0]->y(), buttons[1]->y());
+    EXPECT_LT(buttons[1]->y(), buttons[2]->y());
+
+    window->resize(900, 820);
+    dialog.setFixedWidth(820);
+    settle();
+    EXPECT_EQ(buttons[0]->y(), buttons[2]->y());
+    EXPECT_LT(buttons[0]->x(), buttons[2]->x());
+}
 
 TEST_F(DialogFrameTest, GrowsWithItsContentUpToTheWindowLessItsMargin)
 {

@@ -1,9 +1,9 @@
 #include "variable_catalog.h"
 
-#include "ui/kit/dialog_run.h"
 #include "ui/kit/buttons.h"
 #include "ui/kit/collapsible_section.h"
 #include "ui/kit/dialog_frame.h"
+#include "ui/kit/dialog_run.h"
 #include "ui/kit/info_card.h"
 #include "ui/kit/page_frame.h"
 #include "ui/kit/snack_bar.h"
@@ -23,17 +23,6 @@ namespace {
 constexpr int copiedNoticeMs = 1000;
 constexpr int helpDialogWidth = 720;
 
-// The chips wrap at the width they are given, and need no more height than they take there: a
-// row asks for the height of its narrowest form (one chip a line) as its least height, which
-// would keep the dialog's body 41 chips high whatever its width.
-class ChipRow : public FlowRow
-{
-public:
-    using FlowRow::FlowRow;
-
-    QSize minimumSizeHint() const override { return {FlowRow::minimumSizeHint().width(), 0}; }
-};
-
 } // namespace
 
 struct DocumentVariableCatalog::Parts
@@ -49,7 +38,8 @@ DocumentVariableCatalog::DocumentVariableCatalog(DocumentVariableValues values, 
 {
     setObjectName(QStringLiteral("variable-catalog"));
     auto *card = new InfoCard(8, this);
-    auto *chips = new ChipRow(8, 8);
+    auto *chips = new FlowRow(8, 8);
+    chips->setOneLineMinimum(true);
     for (const DocumentVariableDefinition &definition : DocumentVariableService::catalog()) {
         auto *chip = new VariableChip(definition.variable, definition.label, chips);
         const QString &name = definition.variable;

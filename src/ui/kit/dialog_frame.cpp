@@ -130,11 +130,38 @@ void DialogFrame::limitHeight(int margin)
     fitToContent();
 }
 
+void DialogFrame::arrangeFooter()
+{
+    int needed = 0;
+    int buttons = 0;
+    for (int i = 0; i < m_footer->count(); ++i) {
+        const QWidget *button = m_footer->itemAt(i)->widget();
+        if (!button || button->isHidden())
+            continue;
+        needed += button->sizeHint().width();
+        ++buttons;
+    }
+    needed += m_footer->spacing() * std::max(0, buttons - 1);
+    const QMargins margins = layout()->contentsMargins();
+    const int room = width() - margins.left() - margins.right();
+    const QBoxLayout::Direction direction =
+        needed > room ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+    if (m_footer->direction() != direction)
+        m_footer->setDirection(direction);
+}
+
+void DialogFrame::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    arrangeFooter();
+}
+
 void DialogFrame::fitToContent()
 {
     if (m_fitting)
         return;
     m_fitting = true;
+    arrangeFooter();
     const QWidget *window = host();
     const int room =
         window ? window->height() : (screen() ? screen()->availableGeometry().height() : 800);

@@ -17,7 +17,8 @@ class Scrim;
 // row of buttons at the bottom, on a container of its own with a border, centred over its window
 // which a scrim dims meanwhile. It is no wider than `maxWidth` (and the window allows) and grows
 // with its content up to the window's height less the margin of limitHeight (48 unless set);
-// only then does the body scroll. It opens with the focus in its first field.
+// only then does the body scroll. Its buttons stand one under the other when the dialog is too
+// narrow for them in a row. It opens with the focus in its first field.
 class DialogFrame : public QDialog
 {
     Q_OBJECT
@@ -39,9 +40,12 @@ protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void fitToContent();
+    // The buttons stand in a row while they fit the width, else one under the other.
+    void arrangeFooter();
     void focusFirstField();
     QWidget *host() const;
 

@@ -80,12 +80,18 @@ QSize FlowRow::sizeHint() const
     return {width, height};
 }
 
+void FlowRow::setOneLineMinimum(bool oneLine)
+{
+    m_oneLineMinimum = oneLine;
+    updateGeometry();
+}
+
 QSize FlowRow::minimumSizeHint() const
 {
     int width = 0;
     for (QWidget *item : m_items)
         width = std::max(width, item->minimumSizeHint().width());
-    return {width, heightForWidth(width)};
+    return {width, m_oneLineMinimum ? sizeHint().height() : heightForWidth(width)};
 }
 
 bool FlowRow::event(QEvent *event)

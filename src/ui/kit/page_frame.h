@@ -30,6 +30,10 @@ class FlowRow : public QWidget
 public:
     explicit FlowRow(int spacing = 8, int runSpacing = 8, QWidget *parent = nullptr);
     void addWidget(QWidget *widget);
+    // For a row in a scrolled body, whose height comes from heightForWidth: its least height is
+    // one line instead of one item a line, which would keep the body as tall as the row at its
+    // narrowest whatever its width.
+    void setOneLineMinimum(bool oneLine);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -46,6 +50,7 @@ private:
     QList<QWidget *> m_items;
     int m_spacing;
     int m_runSpacing;
+    bool m_oneLineMinimum = false;
 };
 
 } // namespace kalinor

@@ -7,13 +7,13 @@
 #include "ui/kit/buttons.h"
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/dialog_run.h"
+#include "ui/kit/page_frame.h"
 #include "ui/kit/segmented_button.h"
 #include "ui/kit/select_field.h"
 #include "ui/kit/snack_bar.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -157,16 +157,16 @@ MessagePreviewDialog::MessagePreviewDialog(MessagePreviewInputs inputs, QWidget 
     body()->addWidget(m_text);
 
     // Copying belongs to the text and the contact above it.
-    auto *copies = new QHBoxLayout;
-    copies->setSpacing(8);
+    // The two buttons share a line while they fit, else stand one under the other.
+    auto *copies = new FlowRow(8, 8);
+    copies->setOneLineMinimum(true);
     m_copyContact->setObjectName(QStringLiteral("message-preview-copy-contact"));
     m_copyContact->setAutoDefault(false);
     m_copyText->setObjectName(QStringLiteral("message-preview-copy-text"));
     m_copyText->setAutoDefault(false);
     copies->addWidget(m_copyContact);
     copies->addWidget(m_copyText);
-    copies->addStretch(1);
-    body()->addLayout(copies);
+    body()->addWidget(copies);
 
     auto *close = textButton(QStringLiteral("Закрыть"), {}, this);
     close->setObjectName(QStringLiteral("message-preview-close"));

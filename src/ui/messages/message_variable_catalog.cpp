@@ -27,20 +27,6 @@ bool openAtStart(DocumentVariableCategory category)
         || category == DocumentVariableCategory::lesson;
 }
 
-// The chips of a section. Its least height is one line: a wrapping row counts its height for
-// the width it gets, and a least height of every chip on its own line would leave the dialog's
-// scrolled body that much taller than its content.
-class ChipRow : public FlowRow
-{
-public:
-    using FlowRow::FlowRow;
-
-    QSize minimumSizeHint() const override
-    {
-        return {FlowRow::minimumSizeHint().width(), sizeHint().height()};
-    }
-};
-
 QString bareName(const QString &variable)
 {
     return variable.mid(1, variable.size() - 2);
@@ -59,7 +45,8 @@ MessageVariableCatalog::MessageVariableCatalog(const QList<DocumentVariableDefin
     column->setSpacing(4);
     const auto shared = std::make_shared<std::function<void(const QString &)>>(std::move(insert));
     for (const DocumentVariableCategory category : shownCategories) {
-        auto *chips = new ChipRow(8, 8);
+        auto *chips = new FlowRow(8, 8);
+        chips->setOneLineMinimum(true);
         int offered = 0;
         for (const DocumentVariableDefinition &definition : definitions) {
             if (definition.category != category)
