@@ -56,10 +56,7 @@ protected:
     {
         if (QFileDialog *files = openFileDialog())
             files->reject();
-        for (auto *frame : window->findChildren<DialogFrame *>()) {
-            if (frame->isVisible())
-                frame->reject();
-        }
+        closeOpenDialogs();
         settle();
         task.reset();
         DialogScreenTest::TearDown();

@@ -41,10 +41,7 @@ protected:
     // A test that stopped half-way leaves no dialog waiting.
     void TearDown() override
     {
-        for (auto *frame : window->findChildren<DialogFrame *>()) {
-            if (frame->isVisible())
-                frame->reject();
-        }
+        closeOpenDialogs();
         settle();
         task.reset();
         DialogScreenTest::TearDown();

@@ -92,10 +92,7 @@ class MessageScreensTest : public DialogScreenTest
 protected:
     void TearDown() override
     {
-        for (auto *frame : window->findChildren<DialogFrame *>()) {
-            if (frame->isVisible())
-                frame->reject();
-        }
+        closeOpenDialogs();
         settle();
         running.reset();
         editing.reset();

@@ -4,6 +4,7 @@
 #include "store/workspace_controller.h"
 #include "support/no_notifications.h"
 #include "support/store_fixture.h"
+#include "ui/kit/dialog_frame.h"
 #include "ui/kit/theme.h"
 
 #include <QApplication>
@@ -60,6 +61,16 @@ protected:
     {
         window.reset();
         settle();
+    }
+
+    // Closes the dialogs a test that stopped half-way left open over the window, so that no
+    // dialog is left waiting when the test's tasks go.
+    void closeOpenDialogs()
+    {
+        for (auto *frame : window->findChildren<DialogFrame *>()) {
+            if (frame->isVisible())
+                frame->reject();
+        }
     }
 
     std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
