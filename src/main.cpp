@@ -5,6 +5,7 @@
 #include "platform/notification_service.h"
 #include "ui/app/kalinor_window.h"
 #include "ui/kit/theme.h"
+#include "ui/settings/build_info.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -82,6 +83,9 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Kalinor"));
     QApplication::setApplicationDisplayName(QStringLiteral("Kalinor"));
     QApplication::setDesktopFileName(QStringLiteral("kalinor"));
+    QApplication::setApplicationVersion(QLatin1StringView(kalinor::buildInfo::version)
+                                        + QLatin1Char('+')
+                                        + QLatin1StringView(kalinor::buildInfo::buildNumber));
 
     auto notifications = std::make_shared<DesktopNotifications>();
     kalinor::AppEnvironment environment;

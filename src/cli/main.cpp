@@ -5,9 +5,10 @@
 
 #include "domain/errors.h"
 #include "exchange/exchange_controller.h"
-#include "platform/blocking_wait.h"
 #include "platform/documents_folder.h"
+#include "store/blocking_wait.h"
 #include "store/local_tutor_database.h"
+#include "store/stored_time.h"
 #include "store/workspace_controller.h"
 
 #include <QCoreApplication>
@@ -112,12 +113,23 @@ QCoro::Task<bool> confirmed(const BackupPreview &)
 int exportFromFile(const Arguments &arguments, const QString &database,
                    const TutorBackupService &backups)
 {
-    const auto store = LocalTutorDatabase::openForReading(database);
-    if (arguments.command == QLatin1StringView("backup")) {
-        print(stdout, backups.exportWorkspace(*store, arguments.out));
-    } else {
+    auto store = LocalTutorDatabase::openForReading(database);
+    if (arguments.command != QLatin1StringView("backup")) {
         for (const QString &path : backups.exportCsv(*store, arguments.dir))
             print(stdout, path);
+        return 0;
+    }
+    print(stdout, backups.exportWorkspace(*store, arguments.out));
+    store.reset();
+    // The backup is there; it becomes the latest one the application knows of, when the database
+    // can be written (a read-only copy keeps its mark, and the backup still counts).
+    try {
+        const QDateTime now = QDateTime::currentDateTime();
+        LocalTutorDatabase::storeSetting(database, QString(backupLastCreatedAtSettingKey),
+                                         instantText(now), now);
+    } catch (const std::exception &error) {
+        print(stderr,
+              QStringLiteral("Не удалось отметить время бэкапа в базе: ") + userMessage(error));
     }
     return 0;
 }

@@ -3,10 +3,13 @@
 #include "domain/errors.h"
 #include "exchange/tutor_backup_service.h"
 #include "exchange/webdav_client.h"
+#include "store/background_work.h"
+#include "store/stored_time.h"
 #include "store/workspace_controller.h"
 
 #include <QStringDecoder>
 
+#include <memory>
 #include <string_view>
 #include <utility>
 
@@ -112,9 +115,21 @@ QCoro::Task<> CloudSync::uploadToCloud()
 {
     const CloudSettings settings = co_await readySettings();
     const WebDavClient client(webDavBaseUrl(m_controller.getAppSetting(key(webDavUrlSettingKey))));
-    const QByteArray document = QByteArray::fromStdString(compactBackup(
-        *m_controller.workspace(), m_clock->now(), documentTemplateBackupSettings(m_controller)));
-    co_await client.uploadBackup(*settings.username, *settings.password, document);
+    // The document is made from the snapshot on a worker thread: a large practice takes a while.
+    // (Named locals: g++ 12 destroys a temporary inside a co_await expression twice.)
+    auto document = std::make_shared<QByteArray>();
+    std::function<QString()> work = [document, workspace = m_controller.workspace(),
+                                     moment = m_clock->now(),
+                                     documentSettings =
+                                         documentTemplateBackupSettings(m_controller)] {
+        *document = QByteArray::fromStdString(compactBackup(*workspace, moment, documentSettings));
+        return QString();
+    };
+    QCoro::Task<QString> writing = runInBackground(std::move(work));
+    co_await std::move(writing);
+    co_await client.uploadBackup(*settings.username, *settings.password, *document);
+    m_controller.saveAppSetting(QString(backupLastCreatedAtSettingKey),
+                                instantText(m_clock->now()));
 }
 
 QCoro::Task<BackupPreview> CloudSync::downloadCloudBackup()

@@ -5,6 +5,8 @@
 #include "exchange_controller.h"
 
 #include "domain/errors.h"
+#include "store/background_work.h"
+#include "store/stored_time.h"
 #include "store/workspace_controller.h"
 
 #include <utility>
@@ -13,35 +15,89 @@ namespace kalinor {
 
 ExchangeController::ExchangeController(WorkspaceController &workspace, TutorBackupService backups,
                                        std::shared_ptr<CloudSync> cloud,
-                                       std::function<void(const QString &)> openFolder)
+                                       std::function<void(const QString &)> openFolder,
+                                       std::shared_ptr<const Clock> clock)
     : m_workspace(workspace)
     , m_backups(std::move(backups))
     , m_cloud(std::move(cloud))
     , m_openFolder(std::move(openFolder))
+    , m_clock(std::move(clock))
 { }
 
-QString ExchangeController::exportBackup(const std::optional<QString> &customPath)
+bool ExchangeController::isBusy() const
 {
-    return m_backups.exportWorkspace(*m_workspace.workspace(),
-                                     documentTemplateBackupSettings(m_workspace), customPath);
+    return m_running > 0 || m_workspace.isBusy();
+}
+
+// The coroutines below keep every task and function in a named local: g++ 12 destroys a
+// temporary inside a co_await expression twice.
+
+QCoro::Task<QString> ExchangeController::exportBackup(std::optional<QString> customPath)
+{
+    const Running running(*this);
+    std::function<QString()> work = [backups = m_backups, workspace = m_workspace.workspace(),
+                                     settings = documentTemplateBackupSettings(m_workspace),
+                                     customPath] {
+        return backups.exportWorkspace(*workspace, settings, customPath);
+    };
+    QCoro::Task<QString> writing = runInBackground(std::move(work));
+    const QString path = co_await std::move(writing);
+    co_return path;
+}
+
+QCoro::Task<QString> ExchangeController::createBackup(std::optional<QString> customPath)
+{
+    QCoro::Task<QString> writing = exportBackup(std::move(customPath));
+    const QString path = co_await std::move(writing);
+    m_workspace.saveAppSetting(QString(backupLastCreatedAtSettingKey), instantText(m_clock->now()));
+    co_return path;
+}
+
+QCoro::Task<QStringList> ExchangeController::listBackups()
+{
+    std::function<QString()> work = [backups = m_backups] {
+        return backups.listBackups().join(QLatin1Char('\n'));
+    };
+    QCoro::Task<QString> listing = runInBackground(std::move(work));
+    const QString paths = co_await std::move(listing);
+    co_return paths.isEmpty() ? QStringList() : paths.split(QLatin1Char('\n'));
 }
 
 QCoro::Task<> ExchangeController::restoreSelectedBackup(QString path, RestoreConfirmation confirm)
 {
-    co_await restorePreview(m_backups.previewFile(path), std::move(confirm));
+    const Running running(*this);
+    auto preview = std::make_shared<std::optional<BackupPreview>>();
+    std::function<QString()> work = [backups = m_backups, path, preview] {
+        *preview = backups.previewFile(path);
+        return QString();
+    };
+    QCoro::Task<QString> reading = runInBackground(std::move(work));
+    co_await std::move(reading);
+    QCoro::Task<> restoring = restorePreview(std::move(**preview), std::move(confirm));
+    co_await std::move(restoring);
 }
 
 QCoro::Task<> ExchangeController::restoreLatestBackup(RestoreConfirmation confirm)
 {
-    const QStringList backups = m_backups.listBackups();
+    const Running running(*this);
+    QCoro::Task<QStringList> listing = listBackups();
+    const QStringList backups = co_await std::move(listing);
     if (backups.isEmpty())
         throw StateError(QStringLiteral("JSON-бэкапы не найдены"));
-    co_await restorePreview(m_backups.previewFile(backups.front()), std::move(confirm));
+    QCoro::Task<> restoring = restoreSelectedBackup(backups.front(), std::move(confirm));
+    co_await std::move(restoring);
 }
 
-QStringList ExchangeController::exportCsv(const std::optional<QString> &customFolder)
+QCoro::Task<QStringList> ExchangeController::exportCsv(std::optional<QString> customFolder)
 {
-    return m_backups.exportCsv(*m_workspace.workspace(), customFolder);
+    const Running running(*this);
+    std::function<QString()> work = [backups = m_backups, workspace = m_workspace.workspace(),
+                                     customFolder] {
+        return backups.exportCsv(*workspace, customFolder).join(QLatin1Char('\n'));
+    };
+    QCoro::Task<QString> writing = runInBackground(std::move(work));
+    const QString paths = co_await std::move(writing);
+    co_return paths.split(QLatin1Char('\n'));
 }
 
 QString ExchangeController::openExportsFolder()
@@ -54,12 +110,17 @@ QString ExchangeController::openExportsFolder()
 
 QCoro::Task<> ExchangeController::restorePreview(BackupPreview preview, RestoreConfirmation confirm)
 {
-    if (!(co_await confirm(preview)))
+    const Running running(*this);
+    QCoro::Task<bool> asking = confirm(preview);
+    if (!(co_await std::move(asking)))
         throw Error(QStringLiteral("Восстановление отменено"));
-    const QString safetyCopy = exportBackup();
+    QCoro::Task<QString> writing = exportBackup();
+    const QString safetyCopy = co_await std::move(writing);
     DocumentSettings settings = preview.documentTemplateSettings;
     settings.append({QStringLiteral("backup_safety_path"), safetyCopy});
-    m_workspace.replaceWorkspace(preview.workspace, settings);
+    QCoro::Task<> replacing =
+        m_workspace.replaceWorkspace(std::move(preview.workspace), std::move(settings));
+    co_await std::move(replacing);
 }
 
 } // namespace kalinor

@@ -14,6 +14,10 @@ namespace kalinor {
 class LocalTutorDatabase;
 class WorkspaceController;
 
+// The setting that remembers when the user last made a backup (an instant as UTC text), written
+// by every backup the user asks for: to a file, to the cloud, from the command line.
+inline constexpr QLatin1StringView backupLastCreatedAtSettingKey {"backup_last_created_at"};
+
 // Backup files and exports in the user's documents folder: writing and listing backups, reading
 // one for a restore, and the CSV export.
 class TutorBackupService

@@ -81,14 +81,34 @@ void openFolder(const QString &path)
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
+namespace {
+
+// A "mailto:" address. Every character outside the unreserved set is percent-encoded, spaces as
+// %20 and line breaks as %0A: mail programs read the address literally.
+bool openMail(const QString &recipient, const QString &subject, const QString &body)
+{
+    QByteArray address = QByteArrayLiteral("mailto:") + QUrl::toPercentEncoding(recipient, "@")
+        + QByteArrayLiteral("?subject=") + QUrl::toPercentEncoding(subject);
+    if (!body.isEmpty())
+        address += QByteArrayLiteral("&body=") + QUrl::toPercentEncoding(body);
+    return QDesktopServices::openUrl(QUrl::fromEncoded(address, QUrl::StrictMode));
+}
+
+} // namespace
+
 bool shareText(const QString &subject, const QString &text)
 {
-    // Every character outside the unreserved set is percent-encoded, spaces as %20 and line
-    // breaks as %0A: mail programs read the address literally.
-    const QByteArray address = QByteArrayLiteral("mailto:?subject=")
-        + QUrl::toPercentEncoding(subject) + QByteArrayLiteral("&body=")
-        + QUrl::toPercentEncoding(text);
-    return QDesktopServices::openUrl(QUrl::fromEncoded(address, QUrl::StrictMode));
+    return openMail({}, subject, text);
+}
+
+bool openWebAddress(const QUrl &address)
+{
+    return address.isValid() && QDesktopServices::openUrl(address);
+}
+
+bool writeMail(const QString &address, const QString &subject)
+{
+    return openMail(address, subject, {});
 }
 
 } // namespace kalinor

@@ -8,6 +8,8 @@
 
 class QWidget;
 
+class QUrl;
+
 namespace kalinor {
 
 // The desktop's own file dialogs and file manager, for the places where the user picks a file or
@@ -32,6 +34,13 @@ void openFolder(const QString &path);
 // body), from which the user sends it or copies it on; nothing is sent by the program itself.
 // False when the desktop has no program for it.
 bool shareText(const QString &subject, const QString &text);
+
+// Opens a web address in the desktop's browser. False when the desktop could not open it.
+bool openWebAddress(const QUrl &address);
+
+// Starts a letter to `address` with `subject` in the desktop's mail program. False when the
+// desktop has no program for it.
+bool writeMail(const QString &address, const QString &subject);
 
 // "JSON backup (*.json)|*.json" -> "JSON backup (*.json)"; several pairs are joined by ";;".
 QString qtFileFilter(const QString &filter);

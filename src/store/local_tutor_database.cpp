@@ -97,6 +97,20 @@ std::optional<QString> LocalTutorDatabase::peekSetting(const QString &path, cons
     return std::nullopt;
 }
 
+void LocalTutorDatabase::storeSetting(const QString &path, const QString &key, const QString &value,
+                                      const QDateTime &moment)
+{
+    sql::guarded([&] {
+        SQLite::Database connection(path.toStdString(), SQLite::OPEN_READWRITE);
+        connection.setBusyTimeout(busyTimeoutMs);
+        sql::execute(connection,
+                     "INSERT INTO app_settings (key, value, updated_at) VALUES (?, ?, ?) "
+                     "ON CONFLICT(key) DO UPDATE SET value = excluded.value, "
+                     "updated_at = excluded.updated_at;",
+                     key, value, instantText(moment));
+    });
+}
+
 LocalTutorDatabase::LocalTutorDatabase(const QString &path, std::shared_ptr<const Clock> clock,
                                        Access access)
     : m_path(path)

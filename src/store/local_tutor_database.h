@@ -60,6 +60,11 @@ public:
     // migration, nothing written); none when the file, the table or the key is missing or the
     // file cannot be read. For what must be known before the data are open, such as the look.
     static std::optional<QString> peekSetting(const QString &path, const QString &key);
+    // Stores one setting into an existing database file, stamped `moment`, without opening it
+    // for work (no migration, no repairs): for a companion program that only marks an event,
+    // such as a backup made from the command line. Throws StorageError.
+    static void storeSetting(const QString &path, const QString &key, const QString &value,
+                             const QDateTime &moment);
 
     // The layout of the tables this program writes, kept in the file's user_version. A file of a
     // newer layout is refused before anything is written.

@@ -1,10 +1,13 @@
 #include "workspace_controller.h"
 
+#include "domain/errors.h"
 #include "domain/lesson_series_service.h"
+#include "store/background_work.h"
 #include "store/local_tutor_database.h"
 
 #include <QSet>
 
+#include <exception>
 #include <utility>
 
 namespace kalinor {
@@ -54,62 +57,62 @@ WorkspaceController::~WorkspaceController() = default;
 
 void WorkspaceController::reload()
 {
-    m_workspace = std::make_shared<const TutorWorkspace>(m_store->refreshWorkspace(*m_workspace));
+    m_workspace = std::make_shared<const TutorWorkspace>(store().refreshWorkspace(*m_workspace));
     Q_EMIT workspaceChanged();
 }
 
 std::optional<QString> WorkspaceController::getAppSetting(const QString &key)
 {
-    return m_store->getSetting(key);
+    return store().getSetting(key);
 }
 
 DatabaseDiagnosticsReport WorkspaceController::runDatabaseDiagnostics()
 {
-    return m_store->runDiagnostics();
+    return store().runDiagnostics();
 }
 
 QString WorkspaceController::addStudent(const StudentDraft &draft)
 {
-    QString id = m_store->addStudent(draft);
+    QString id = store().addStudent(draft);
     reload();
     return id;
 }
 
 void WorkspaceController::updateStudent(const QString &studentId, const StudentDraft &draft)
 {
-    m_store->updateStudent(studentId, draft);
+    store().updateStudent(studentId, draft);
     reload();
 }
 
 void WorkspaceController::updateStudentStatus(const QString &studentId, StudentStatus status)
 {
-    m_store->updateStudentStatus(status, studentId);
+    store().updateStudentStatus(status, studentId);
     reload();
 }
 
 void WorkspaceController::saveStudentServices(const QString &studentId,
                                               const QList<StudentServiceDraft> &drafts)
 {
-    m_store->replaceStudentServices(drafts, studentId);
+    store().replaceStudentServices(drafts, studentId);
     reload();
 }
 
 QString WorkspaceController::createService(const TeachingServiceDraft &draft)
 {
-    QString id = m_store->addTeachingService(draft);
+    QString id = store().addTeachingService(draft);
     reload();
     return id;
 }
 
 void WorkspaceController::updateService(const QString &serviceId, const TeachingServiceDraft &draft)
 {
-    m_store->updateTeachingService(serviceId, draft);
+    store().updateTeachingService(serviceId, draft);
     reload();
 }
 
 void WorkspaceController::archiveService(const QString &serviceId)
 {
-    m_store->archiveTeachingService(serviceId);
+    store().archiveTeachingService(serviceId);
     reload();
 }
 
@@ -122,7 +125,7 @@ void WorkspaceController::addLesson(const QString &studentId, const QDateTime &s
         // The same clock time on the following weeks, also across a daylight-saving change.
         const QDateTime start =
             localDateTime(startsAt.date().addDays(qint64(week) * 7), startsAt.time());
-        const QString id = m_store->addLesson(studentId, start, durationMinutes, topic, price);
+        const QString id = store().addLesson(studentId, start, durationMinutes, topic, price);
         m_notifications->scheduleLessonNotification(
             plannedLesson(id, studentId, start, durationMinutes, topic, price), student);
     }
@@ -133,7 +136,7 @@ void WorkspaceController::updateLesson(const QString &lessonId, const QString &s
                                        const QDateTime &startsAt, qint64 durationMinutes,
                                        const QString &topic, qint64 price)
 {
-    m_store->updateLesson(lessonId, studentId, startsAt, durationMinutes, topic, price);
+    store().updateLesson(lessonId, studentId, startsAt, durationMinutes, topic, price);
     reload();
     // The edit keeps the lesson's status: only a lesson that is still planned gets a reminder.
     const Lesson &lesson = m_workspace->lessonById(lessonId);
@@ -143,7 +146,7 @@ void WorkspaceController::updateLesson(const QString &lessonId, const QString &s
 
 void WorkspaceController::rescheduleLesson(const QString &lessonId, const QDateTime &startsAt)
 {
-    m_store->rescheduleLesson(lessonId, startsAt);
+    store().rescheduleLesson(lessonId, startsAt);
     Lesson moved = m_workspace->lessonById(lessonId); // as it was before the move
     const Student &student = m_workspace->studentById(moved.studentId);
     moved.startsAt = startsAt;
@@ -154,7 +157,7 @@ void WorkspaceController::rescheduleLesson(const QString &lessonId, const QDateT
 
 void WorkspaceController::updateLessonStatus(const QString &lessonId, LessonStatus status)
 {
-    m_store->updateLessonStatus(lessonId, status);
+    store().updateLessonStatus(lessonId, status);
     if (status == LessonStatus::planned) {
         Lesson lesson = m_workspace->lessonById(lessonId);
         lesson.status = LessonStatus::planned;
@@ -168,14 +171,14 @@ void WorkspaceController::updateLessonStatus(const QString &lessonId, LessonStat
 
 void WorkspaceController::archiveLesson(const QString &lessonId)
 {
-    m_store->archiveLesson(lessonId);
+    store().archiveLesson(lessonId);
     m_notifications->cancelLessonNotification(lessonId);
     reload();
 }
 
 LessonSeriesMutationResult WorkspaceController::createLessonSeries(const LessonSeriesDraft &draft)
 {
-    const QString seriesId = m_store->createLessonSeries(draft, generateLessonOccurrences(draft));
+    const QString seriesId = store().createLessonSeries(draft, generateLessonOccurrences(draft));
     reload();
     QList<Lesson> lessons;
     for (const Lesson &lesson : m_workspace->lessons()) {
@@ -188,7 +191,7 @@ LessonSeriesMutationResult WorkspaceController::createLessonSeries(const LessonS
 LessonSeriesMutationResult
 WorkspaceController::updateFutureSeriesLessons(const BulkLessonSeriesUpdate &update)
 {
-    const QList<QString> changed = m_store->updateFutureSeriesLessons(
+    const QList<QString> changed = store().updateFutureSeriesLessons(
         update.lessonIds, m_clock->now(), update.seriesId, update.updates);
     reload();
     const QSet<QString> changedIds(changed.cbegin(), changed.cend());
@@ -219,44 +222,44 @@ WorkspaceController::scheduleAndCollectFailures(const QList<Lesson> &lessons, bo
 
 void WorkspaceController::addHomework(const QString &studentId, const QString &text, QDate dueDate)
 {
-    m_store->addHomework(studentId, text, dueDate);
+    store().addHomework(studentId, text, dueDate);
     reload();
 }
 
 void WorkspaceController::updateHomework(const QString &homeworkId, const QString &text,
                                          QDate dueDate)
 {
-    m_store->updateHomework(homeworkId, text, dueDate);
+    store().updateHomework(homeworkId, text, dueDate);
     reload();
 }
 
 void WorkspaceController::updateHomeworkStatus(const QString &homeworkId, HomeworkStatus status)
 {
-    m_store->updateHomeworkStatus(homeworkId, status);
+    store().updateHomeworkStatus(homeworkId, status);
     reload();
 }
 
 void WorkspaceController::archiveHomework(const QString &homeworkId)
 {
-    m_store->archiveHomework(homeworkId);
+    store().archiveHomework(homeworkId);
     reload();
 }
 
 void WorkspaceController::addReminder(const QString &title, const QString &dueLabel)
 {
-    m_store->addReminder(title, dueLabel);
+    store().addReminder(title, dueLabel);
     reload();
 }
 
 void WorkspaceController::updateReminderDone(const QString &reminderId, bool isDone)
 {
-    m_store->updateReminderDone(reminderId, isDone);
+    store().updateReminderDone(reminderId, isDone);
     reload();
 }
 
 void WorkspaceController::archiveReminder(const QString &reminderId)
 {
-    m_store->archiveReminder(reminderId);
+    store().archiveReminder(reminderId);
     reload();
 }
 
@@ -266,7 +269,7 @@ void WorkspaceController::addPayment(const QString &studentId, qint64 amount,
                                      const std::optional<QString> &lessonId,
                                      const std::optional<QString> &packageId)
 {
-    m_store->addPayment(studentId, amount, paidAt, purpose, payerType, lessonId, packageId);
+    store().addPayment(studentId, amount, paidAt, purpose, payerType, lessonId, packageId);
     reload();
 }
 
@@ -274,13 +277,13 @@ void WorkspaceController::updatePayment(const QString &paymentId, const QString 
                                         qint64 amount, const QDateTime &paidAt,
                                         PaymentPurpose purpose, PaymentPayerType payerType)
 {
-    m_store->updatePayment(paymentId, studentId, amount, paidAt, purpose, payerType);
+    store().updatePayment(paymentId, studentId, amount, paidAt, purpose, payerType);
     reload();
 }
 
 void WorkspaceController::archivePayment(const QString &paymentId)
 {
-    m_store->archivePayment(paymentId);
+    store().archivePayment(paymentId);
     reload();
 }
 
@@ -288,14 +291,14 @@ void WorkspaceController::addLessonPackage(const QString &studentId, const QStri
                                            qint64 totalLessons, qint64 price,
                                            const QDateTime &paidAt, QDate validUntil)
 {
-    m_store->addLessonPackage(studentId, title, totalLessons, price, paidAt, validUntil);
+    store().addLessonPackage(studentId, title, totalLessons, price, paidAt, validUntil);
     reload();
 }
 
 void WorkspaceController::addExpense(qint64 amount, const QDateTime &spentAt,
                                      const QString &category, const QString &comment)
 {
-    m_store->addExpense(amount, category, comment, spentAt);
+    store().addExpense(amount, category, comment, spentAt);
     reload();
 }
 
@@ -303,37 +306,37 @@ void WorkspaceController::updateExpense(const QString &expenseId, qint64 amount,
                                         const QDateTime &spentAt, const QString &category,
                                         const QString &comment)
 {
-    m_store->updateExpense(expenseId, amount, category, comment, spentAt);
+    store().updateExpense(expenseId, amount, category, comment, spentAt);
     reload();
 }
 
 void WorkspaceController::archiveExpense(const QString &expenseId)
 {
-    m_store->archiveExpense(expenseId);
+    store().archiveExpense(expenseId);
     reload();
 }
 
 void WorkspaceController::saveMessageTemplate(const MessageTemplate &messageTemplate)
 {
-    m_store->saveMessageTemplate(messageTemplate);
+    store().saveMessageTemplate(messageTemplate);
     reload();
 }
 
 void WorkspaceController::deleteMessageTemplate(const QString &templateId)
 {
-    m_store->deleteMessageTemplate(templateId);
+    store().deleteMessageTemplate(templateId);
     reload();
 }
 
 void WorkspaceController::updateTaxSettings(const TaxSettings &settings)
 {
-    m_store->updateTaxSettings(settings);
+    store().updateTaxSettings(settings);
     reload();
 }
 
 void WorkspaceController::saveAppSetting(const QString &key, const QString &value)
 {
-    m_store->saveSetting(key, value);
+    store().saveSetting(key, value);
     reload();
 }
 
@@ -342,24 +345,76 @@ void WorkspaceController::updateAppSettings(
 {
     for (const auto &[key, value] : changes) {
         if (value)
-            m_store->saveSetting(key, *value);
+            store().saveSetting(key, *value);
         else
-            m_store->deleteSetting(key);
+            store().deleteSetting(key);
     }
     reload();
 }
 
-void WorkspaceController::replaceWorkspace(const TutorWorkspace &workspace,
-                                           const QList<std::pair<QString, QString>> &settings)
+LocalTutorDatabase &WorkspaceController::store()
 {
-    m_store->replaceWorkspace(workspace, settings);
-    reload();
+    if (m_busy)
+        throw StateError(
+            QStringLiteral("Идет восстановление или удаление данных. Дождитесь его окончания."));
+    return *m_store;
 }
 
-void WorkspaceController::deleteAllData()
+QCoro::Task<> WorkspaceController::replaceAll(std::function<void(LocalTutorDatabase &)> work)
 {
-    m_store->deleteAllData();
+    LocalTutorDatabase &database = store();
+    m_busy = true;
+    Q_EMIT busyChanged(true);
+    // Named locals: g++ 12 destroys a temporary inside a co_await expression twice.
+    std::function<QString()> job = [&database, work = std::move(work)] {
+        work(database);
+        return QString();
+    };
+    QCoro::Task<QString> running = runInBackground(std::move(job));
+    std::exception_ptr failure;
+    try {
+        co_await std::move(running);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    m_busy = false;
+    Q_EMIT busyChanged(false);
+    if (failure)
+        std::rethrow_exception(failure);
+
+    // The reminders follow the new lessons: those of the lessons that were planned go, those of
+    // the planned lessons now stored come.
+    const std::shared_ptr<const TutorWorkspace> previous = m_workspace;
+    for (const Lesson &lesson : previous->lessons())
+        if (lesson.status == LessonStatus::planned)
+            m_notifications->cancelLessonNotification(lesson.id);
     reload();
+    for (const Lesson &lesson : m_workspace->lessons()) {
+        const Student *student = m_workspace->findStudent(lesson.studentId);
+        if (lesson.status == LessonStatus::planned && student)
+            m_notifications->scheduleLessonNotification(lesson, *student);
+    }
+}
+
+QCoro::Task<> WorkspaceController::replaceWorkspace(TutorWorkspace workspace,
+                                                    QList<std::pair<QString, QString>> settings)
+{
+    std::function<void(LocalTutorDatabase &)> work =
+        [workspace = std::move(workspace),
+         settings = std::move(settings)](LocalTutorDatabase &database) {
+            database.replaceWorkspace(workspace, settings);
+        };
+    QCoro::Task<> replacing = replaceAll(std::move(work));
+    co_await std::move(replacing);
+}
+
+QCoro::Task<> WorkspaceController::deleteAllData()
+{
+    std::function<void(LocalTutorDatabase &)> work = [](LocalTutorDatabase &database) {
+        database.deleteAllData();
+    };
+    QCoro::Task<> deleting = replaceAll(std::move(work));
+    co_await std::move(deleting);
 }
 
 } // namespace kalinor

@@ -9,6 +9,9 @@
 
 #include <QObject>
 
+#include <QCoro/QCoroTask>
+
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -27,7 +30,9 @@ struct LessonSeriesMutationResult
 // exactly one store operation, then the snapshot is brought up to date (from the rows the
 // operation wrote, equal to a full reload) and workspaceChanged() is emitted once. Lesson changes
 // also keep the lesson reminders in step. Nothing is caught: a store error reaches the caller and
-// the previous snapshot stays.
+// the previous snapshot stays. The two operations on all data (a restore and the wipe) run on a
+// worker thread; meanwhile the store belongs to that thread and every other operation is refused
+// with a StateError.
 class WorkspaceController : public QObject
 {
     Q_OBJECT
@@ -49,6 +54,9 @@ public:
     std::shared_ptr<const TutorWorkspace> workspace() const { return m_workspace; }
     std::optional<QString> getAppSetting(const QString &key);
     DatabaseDiagnosticsReport runDatabaseDiagnostics();
+    // The same self-check on a read-only connection of its own, on a worker thread: the window
+    // and the controller's operations go on meanwhile.
+    QCoro::Task<DatabaseDiagnosticsReport> runDatabaseDiagnosticsInBackground();
 
     QString addStudent(const StudentDraft &draft);
     void updateStudent(const QString &studentId, const StudentDraft &draft);
@@ -99,18 +107,28 @@ public:
     void saveAppSetting(const QString &key, const QString &value);
     // Stores each value (an empty optional deletes the key), then reloads once.
     void updateAppSettings(const QList<std::pair<QString, std::optional<QString>>> &changes);
-    void deleteAllData();
 
+    // Wipes the data, off the UI thread, then reloads once and cancels the lesson reminders.
+    QCoro::Task<> deleteAllData();
     // Replaces all data by the snapshot (a restore) and stores the settings that came with it,
-    // in one transaction, then reloads once. A failure changes nothing and stores no setting.
-    void replaceWorkspace(const TutorWorkspace &workspace,
-                          const QList<std::pair<QString, QString>> &settings);
+    // in one transaction off the UI thread, then reloads once and plans the lesson reminders
+    // afresh from the new lessons. A failure changes nothing and stores no setting.
+    QCoro::Task<> replaceWorkspace(TutorWorkspace workspace,
+                                   QList<std::pair<QString, QString>> settings);
+    // A restore or a wipe is under way.
+    bool isBusy() const { return m_busy; }
 
 Q_SIGNALS:
     // The snapshot was replaced after a change.
     void workspaceChanged();
+    // A restore or a wipe started (true) or ended (false).
+    void busyChanged(bool busy);
 
 private:
+    // The store, refused (StateError) while a restore or a wipe has it.
+    LocalTutorDatabase &store();
+    // Runs `work` on the store on a worker thread, then reloads and plans the reminders afresh.
+    QCoro::Task<> replaceAll(std::function<void(LocalTutorDatabase &)> work);
     void reload();
     LessonSeriesMutationResult scheduleAndCollectFailures(const QList<Lesson> &lessons,
                                                           bool cancelFirst);
@@ -119,6 +137,7 @@ private:
     std::shared_ptr<LessonNotificationScheduler> m_notifications;
     std::shared_ptr<const Clock> m_clock;
     std::shared_ptr<const TutorWorkspace> m_workspace;
+    bool m_busy = false;
 };
 
 } // namespace kalinor

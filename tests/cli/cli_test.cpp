@@ -3,6 +3,7 @@
 #include "../exchange/awkward_practice.h"
 #include "exchange/tutor_backup_service.h"
 #include "store/local_tutor_database.h"
+#include "store/stored_time.h"
 #include "support/printers.h"
 
 #include <QDir>
@@ -237,6 +238,11 @@ TEST_F(CliTest, BackupAndCsvFilesHoldWhatTheApplicationWrites)
     const QString backup = m_home.filePath(QStringLiteral("cli.json"));
     const Outcome backupRun = run({QStringLiteral("backup"), QStringLiteral("--out"), backup});
     ASSERT_EQ(backupRun.exitCode, 0) << backupRun.err.toStdString();
+    // The backup is remembered as the latest one, for the application's reminder.
+    const std::optional<QString> marked = kalinor::LocalTutorDatabase::peekSetting(
+        database(), QStringLiteral("backup_last_created_at"));
+    ASSERT_TRUE(marked.has_value());
+    EXPECT_TRUE(kalinor::parseStoredDateTime(*marked).has_value()) << marked->toStdString();
     const QString csv = m_home.filePath(QStringLiteral("cli-csv"));
     const Outcome csvRun = run({QStringLiteral("export-csv"), QStringLiteral("--dir"), csv});
     ASSERT_EQ(csvRun.exitCode, 0) << csvRun.err.toStdString();

@@ -1,6 +1,6 @@
 #include "exchange/cloud_sync.h"
 #include "exchange/exchange_controller.h"
-#include "platform/blocking_wait.h"
+#include "store/blocking_wait.h"
 #include "store/workspace_controller.h"
 #include "support/memory_secret_store.h"
 #include "support/no_notifications.h"
@@ -67,7 +67,8 @@ protected:
 
 TEST_F(ExchangeControllerTest, DeclinedRestoreWritesNothing)
 {
-    const QString backup = exchange->exportBackup(m_dir.filePath(QStringLiteral("copy.json")));
+    const QString backup =
+        waitForTask(exchange->exportBackup(m_dir.filePath(QStringLiteral("copy.json"))));
     const QString before = dumpAllTables();
     expectError<Error>([&] { run(exchange->restoreSelectedBackup(backup, decline)); },
                        "Восстановление отменено");
@@ -79,7 +80,8 @@ TEST_F(ExchangeControllerTest, RestoreWritesASafetyCopyFirst)
 {
     controller->saveAppSetting(QStringLiteral("document_contract_template"), utf8("Старый"));
     controller->saveAppSetting(QStringLiteral("document_default_template_path"), utf8("/a.docx"));
-    const QString original = exchange->exportBackup(m_dir.filePath(QStringLiteral("full.json")));
+    const QString original =
+        waitForTask(exchange->exportBackup(m_dir.filePath(QStringLiteral("full.json"))));
     const auto fullPractice = controller->workspace();
 
     // A second state: one more student and another contract text.
@@ -129,7 +131,8 @@ TEST_F(ExchangeControllerTest, RestoreTakesOnlyTheDocumentSettingsFromABackup)
     secrets->entries.insert(QString(cloudPasswordSecretKey), server.password());
 
     // A backup of the current data whose document settings also hold keys of other settings.
-    const QString path = exchange->exportBackup(m_dir.filePath(QStringLiteral("crafted.json")));
+    const QString path =
+        waitForTask(exchange->exportBackup(m_dir.filePath(QStringLiteral("crafted.json"))));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     nlohmann::json document = nlohmann::json::parse(file.readAll().toStdString());
@@ -184,7 +187,8 @@ TEST_F(ExchangeControllerTest, RestoreTakesOnlyTheDocumentSettingsFromABackup)
 
 TEST_F(ExchangeControllerTest, AFailedReplacementKeepsDataAndSafetyPathButTheSafetyFileStays)
 {
-    const QString backup = exchange->exportBackup(m_dir.filePath(QStringLiteral("copy.json")));
+    const QString backup =
+        waitForTask(exchange->exportBackup(m_dir.filePath(QStringLiteral("copy.json"))));
     controller->saveAppSetting(QStringLiteral("backup_safety_path"),
                                QStringLiteral("/earlier.json"));
     const QString before = dumpAllTables();
@@ -203,7 +207,7 @@ TEST_F(ExchangeControllerTest, NothingToRestoreAndExportsFolder)
     const QString folder = exchange->openExportsFolder();
     EXPECT_EQ(opened, QStringList {folder});
     EXPECT_EQ(folder, QDir(documents()).filePath(QStringLiteral("exports")));
-    EXPECT_EQ(exchange->exportCsv().size(), 8);
+    EXPECT_EQ(waitForTask(exchange->exportCsv()).size(), 8);
 }
 
 TEST_F(ExchangeControllerTest, WipingForgetsTheCloudPassword)

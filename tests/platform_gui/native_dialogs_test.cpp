@@ -1,6 +1,6 @@
-#include "platform/blocking_wait.h"
 #include "platform/documents_folder.h"
 #include "platform/native_dialogs.h"
+#include "store/blocking_wait.h"
 #include "support/printers.h"
 #include "support/url_recorder.h"
 

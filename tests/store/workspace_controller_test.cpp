@@ -1,3 +1,4 @@
+#include "store/blocking_wait.h"
 #include "store/workspace_controller.h"
 #include "support/store_fixture.h"
 
@@ -203,7 +204,7 @@ TEST_F(ControllerTest, EveryChangeReloadsOnce)
          }},
         {"deleteAllData",
          [&] {
-             controller->deleteAllData();
+             waitForTask(controller->deleteAllData());
          }},
     };
     for (const auto &[name, operation] : operations) {
@@ -363,18 +364,18 @@ TEST_F(ControllerTest, RestoreIsAllOrNothingWithItsSettings)
     const QString before = dumpAllTables();
     failWrites("INSERT ON app_settings WHEN NEW.key = 'backup_safety_path'");
     reloads = 0;
-    EXPECT_THROW(controller->replaceWorkspace(
+    EXPECT_THROW(waitForTask(controller->replaceWorkspace(
                      TutorWorkspace(),
                      {{QStringLiteral("document_contract_template"), QStringLiteral("x.docx")},
-                      {QStringLiteral("backup_safety_path"), QStringLiteral("/tmp/copy.json")}}),
+                      {QStringLiteral("backup_safety_path"), QStringLiteral("/tmp/copy.json")}})),
                  StorageError);
     exec("DROP TRIGGER fail_next;");
     EXPECT_EQ(dumpAllTables(), before);
     EXPECT_EQ(controller->workspace()->students().size(), 1);
     EXPECT_EQ(controller->workspace()->lessons().size(), 1);
 
-    controller->replaceWorkspace(
-        TutorWorkspace(), {{QStringLiteral("backup_safety_path"), QStringLiteral("/tmp/c.json")}});
+    waitForTask(controller->replaceWorkspace(
+        TutorWorkspace(), {{QStringLiteral("backup_safety_path"), QStringLiteral("/tmp/c.json")}}));
     EXPECT_EQ(reloads, 1);
     EXPECT_TRUE(controller->workspace()->students().isEmpty());
     EXPECT_EQ(controller->getAppSetting(QStringLiteral("backup_safety_path")),

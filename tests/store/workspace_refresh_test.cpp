@@ -2,6 +2,7 @@
 // the change wrote. Long random sequences of every operation, on a real file, check after each
 // step that it equals what a full load of the same file reads.
 
+#include "store/blocking_wait.h"
 #include "store/workspace_controller.h"
 #include "support/no_notifications.h"
 #include "support/store_fixture.h"
@@ -388,11 +389,11 @@ private:
         });
         add("replaceWorkspace", 1, [this] {
             const TutorWorkspace copy = now();
-            m_controller.replaceWorkspace(copy, {});
+            waitForTask(m_controller.replaceWorkspace(copy, {}));
         });
         add("deleteAllData", 1, [this] {
             if (chance(30))
-                m_controller.deleteAllData();
+                waitForTask(m_controller.deleteAllData());
             else
                 say(QStringLiteral("(not this time)"));
         });

@@ -4,7 +4,7 @@
 // a local event loop through waitForTask (QCoro::waitFor would never return when the task
 // raises).
 
-#include "platform/blocking_wait.h"
+#include "store/blocking_wait.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "ui/finance/expense_dialog.h"
 
-#include "platform/blocking_wait.h"
 #include "screen_fixture.h"
+#include "store/blocking_wait.h"
 #include "store/workspace_controller.h"
 #include "support/no_notifications.h"
 #include "support/store_fixture.h"

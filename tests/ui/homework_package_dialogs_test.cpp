@@ -1,6 +1,6 @@
 #include "domain/finance_summary.h"
-#include "platform/blocking_wait.h"
 #include "screen_fixture.h"
+#include "store/blocking_wait.h"
 #include "ui/kit/date_picker.h"
 #include "ui/kit/dialog_frame.h"
 #include "ui/students/homework_dialogs.h"

@@ -3,8 +3,8 @@
 #include "ui/schedule/reschedule_dialog.h"
 #include "ui/schedule/schedule_conflict_notice.h"
 
-#include "platform/blocking_wait.h"
 #include "screen_fixture.h"
+#include "store/blocking_wait.h"
 #include "ui/kit/date_picker.h"
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/select_field.h"

@@ -3,8 +3,8 @@
 
 #include "domain/errors.h"
 #include "domain/formatters.h"
-#include "platform/blocking_wait.h"
 #include "screen_fixture.h"
+#include "store/blocking_wait.h"
 #include "ui/kit/check_box.h"
 #include "ui/kit/date_picker.h"
 #include "ui/kit/dialog_frame.h"

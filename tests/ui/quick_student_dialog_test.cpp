@@ -1,4 +1,4 @@
-#include "platform/blocking_wait.h"
+#include "store/blocking_wait.h"
 #include "ui/kit/form_fields.h"
 #include "ui/kit/segmented_button.h"
 #include "ui/kit/switch_toggle.h"

@@ -1,8 +1,8 @@
 #include "ui/schedule/lesson_series_update_dialog.h"
 
 #include "domain/formatters.h"
-#include "platform/blocking_wait.h"
 #include "screen_fixture.h"
+#include "store/blocking_wait.h"
 #include "support/await_task.h"
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/lazy_column.h"

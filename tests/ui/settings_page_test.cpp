@@ -1,4 +1,4 @@
-#include "screen_fixture.h"
+#include "settings_fixture.h"
 #include "store/workspace_controller.h"
 #include "ui/messages/message_templates_page.h"
 #include "ui/settings/settings_page.h"
@@ -12,13 +12,12 @@
 namespace kalinor::test {
 namespace {
 
-class SettingsPageTest : public DialogScreenTest
+class SettingsPageTest : public SettingsScreenTest
 {
 protected:
     void openPage()
     {
-        page = new SettingsPage(
-            *controller, m_clock, [this] { ++servicesOpened; }, window.get());
+        page = new SettingsPage(inputs(), window.get());
         page->resize(window->size());
         page->show();
         settle();
@@ -31,7 +30,6 @@ protected:
     }
 
     SettingsPage *page = nullptr;
-    int servicesOpened = 0;
 };
 
 // The tiles read the stored data and follow a change: the active services and the tutor's

@@ -1,4 +1,4 @@
-#include "platform/blocking_wait.h"
+#include "store/blocking_wait.h"
 #include "store/workspace_controller.h"
 #include "support/no_notifications.h"
 #include "support/store_fixture.h"

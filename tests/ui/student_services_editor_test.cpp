@@ -1,8 +1,8 @@
 #include "ui/students/student_services_editor.h"
 
 #include "domain/lesson_series.h"
-#include "platform/blocking_wait.h"
 #include "screen_fixture.h"
+#include "store/blocking_wait.h"
 #include "store/workspace_controller.h"
 #include "support/store_fixture.h"
 #include "ui/kit/dialog_frame.h"

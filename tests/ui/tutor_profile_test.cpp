@@ -1,5 +1,5 @@
-#include "platform/blocking_wait.h"
 #include "screen_fixture.h"
+#include "store/blocking_wait.h"
 #include "ui/documents/tutor_profile_dialog.h"
 #include "ui/kit/dialog_frame.h"
 #include "widget_input.h"

@@ -1,6 +1,6 @@
 #include "documents/document_variable_samples.h"
-#include "platform/blocking_wait.h"
 #include "screen_fixture.h"
+#include "store/blocking_wait.h"
 #include "ui/documents/variable_catalog.h"
 #include "ui/kit/collapsible_section.h"
 #include "ui/kit/dialog_frame.h"

@@ -1,10 +1,16 @@
 #include "kalinor_shell.h"
 
+#include "exchange/cloud_sync.h"
+#include "exchange/exchange_controller.h"
 #include "page_place.h"
+#include "platform/documents_folder.h"
+#include "platform/keychain_secret_store.h"
+#include "platform/native_dialogs.h"
+#include "restore_confirmation.h"
+#include "store/background_work.h"
 #include "store/workspace_controller.h"
 #include "ui/dashboard/dashboard_page.h"
 #include "ui/finance/finance_page.h"
-#include "ui/kit/background_work.h"
 #include "ui/kit/buttons.h"
 #include "ui/kit/fading_snapshot.h"
 #include "ui/kit/icons.h"
@@ -53,11 +59,17 @@ QList<NavigationDestination> destinations(int count)
 
 } // namespace
 
+KalinorShell::~KalinorShell() = default;
+
 KalinorShell::KalinorShell(WorkspaceController &controller,
                            std::function<void(ThemeMode)> onThemeModeChanged,
                            std::shared_ptr<const Clock> clock, QWidget *parent)
     : QWidget(parent)
     , m_controller(controller)
+    , m_exchange(std::make_unique<ExchangeController>(
+          controller, TutorBackupService(documentsFolder(), clock),
+          std::make_shared<CloudSync>(controller, std::make_shared<KeychainSecretStore>(), clock),
+          openFolder, clock))
     , m_onThemeModeChanged(std::move(onThemeModeChanged))
     , m_clock(std::move(clock))
     , m_rail(new NavigationRail(destinations(pageCount), this))
@@ -136,8 +148,20 @@ QWidget *KalinorShell::buildPage(int index)
         // Reports are built on a worker thread while the window goes on.
         page = new FinancePage(m_controller, m_clock, runInBackground, m_pageArea);
     } else {
-        page = new SettingsPage(
-            m_controller, m_clock, [this] { selectPage(2); }, m_pageArea);
+        SettingsInputs inputs;
+        inputs.controller = &m_controller;
+        inputs.exchange = m_exchange.get();
+        inputs.documents = documentInputs(m_controller, m_clock);
+        inputs.confirmRestore = [this](const BackupPreview &preview) {
+            return confirmRestore(window(), preview);
+        };
+        inputs.changeThemeMode = [this](ThemeMode mode) {
+            changeThemeMode(mode);
+        };
+        inputs.openServices = [this] {
+            selectPage(2);
+        };
+        page = new SettingsPage(std::move(inputs), m_pageArea);
     }
     page->setObjectName(page->objectName().isEmpty() ? QStringLiteral("page-%1").arg(index)
                                                      : page->objectName());

@@ -16,12 +16,15 @@ class QToolButton;
 namespace kalinor {
 
 class BottomNavigationBar;
+class ExchangeController;
 class NavigationRail;
 class WorkspaceController;
 
 // The window's content once the data are open: six pages, reached through the side rail (wide),
 // the bottom bar (narrow) or Ctrl+1...Ctrl+6. A page is built when it is chosen; afterwards it
 // follows the controller's changes itself, in place, so that a change never moves the user.
+// The shell owns the exchange operations (backups, restores, CSV, the cloud, whose password is
+// kept in the desktop's credential store).
 // Object names: "shell-rail", "shell-bottom-bar" (items "mobile-destination-N"), "shell-top-bar",
 // "shell-top-title", "shell-settings-button", "shell-page-area"; pages "page-N".
 class KalinorShell : public QWidget
@@ -33,6 +36,7 @@ public:
 
     KalinorShell(WorkspaceController &controller, std::function<void(ThemeMode)> onThemeModeChanged,
                  std::shared_ptr<const Clock> clock = systemClock(), QWidget *parent = nullptr);
+    ~KalinorShell() override;
 
     int selectedPage() const { return m_selected; }
     void selectPage(int index);
@@ -54,6 +58,8 @@ private:
     void refreshNavigation();
 
     WorkspaceController &m_controller;
+    // Backups, restores, CSV and the cloud for the settings page.
+    std::unique_ptr<ExchangeController> m_exchange;
     std::function<void(ThemeMode)> m_onThemeModeChanged;
     std::shared_ptr<const Clock> m_clock;
     int m_selected = 0;

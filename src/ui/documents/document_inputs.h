@@ -2,7 +2,7 @@
 
 #include "documents/tutor_profile.h"
 #include "domain/clock.h"
-#include "ui/kit/background_work.h"
+#include "store/background_work.h"
 
 #include <QString>
 

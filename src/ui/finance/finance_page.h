@@ -3,7 +3,7 @@
 #include "domain/clock.h"
 #include "domain/finance_summary.h"
 #include "finance_selection.h"
-#include "ui/kit/background_work.h"
+#include "store/background_work.h"
 
 #include <QWidget>
 

@@ -33,6 +33,7 @@ QString servicesSubtitle(const TutorWorkspace &workspace)
 
 struct SettingsPage::Parts
 {
+    SettingsInputs inputs;
     WorkspaceController &controller;
     std::shared_ptr<const Clock> clock;
     QStackedLayout *stack = nullptr;
@@ -42,11 +43,12 @@ struct SettingsPage::Parts
     MessageTemplatesPage *messages = nullptr;
 };
 
-SettingsPage::SettingsPage(WorkspaceController &controller, std::shared_ptr<const Clock> clock,
-                           std::function<void()> openServices, QWidget *parent)
+SettingsPage::SettingsPage(SettingsInputs inputs, QWidget *parent)
     : QWidget(parent)
-    , m_parts(std::make_unique<Parts>(Parts {controller, std::move(clock)}))
+    , m_parts(std::make_unique<Parts>(Parts {inputs, *inputs.controller, inputs.documents.clock}))
 {
+    WorkspaceController &controller = *inputs.controller;
+    std::function<void()> openServices = inputs.openServices;
     setObjectName(QStringLiteral("settings-page"));
     Parts &p = *m_parts;
     p.stack = new QStackedLayout(this);

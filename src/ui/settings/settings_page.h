@@ -1,15 +1,12 @@
 #pragma once
 
-#include "domain/clock.h"
+#include "settings_inputs.h"
 
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 
 namespace kalinor {
-
-class WorkspaceController;
 
 // The page "Настройки": the services entry ("Услуги и цены") and the templates and the tutor's
 // details ("Шаблоны сообщений", "Шаблоны документов", "Реквизиты преподавателя"). The message
@@ -22,8 +19,7 @@ class SettingsPage : public QWidget
     Q_OBJECT
 
 public:
-    SettingsPage(WorkspaceController &controller, std::shared_ptr<const Clock> clock,
-                 std::function<void()> openServices, QWidget *parent = nullptr);
+    explicit SettingsPage(SettingsInputs inputs, QWidget *parent = nullptr);
     ~SettingsPage() override;
 
     // Shows the controller's current snapshot.

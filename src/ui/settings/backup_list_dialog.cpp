@@ -1,0 +1,1 @@
+#include "backup_list_dialog.h"

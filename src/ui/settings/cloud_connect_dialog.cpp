@@ -1,0 +1,1 @@
+#include "cloud_connect_dialog.h"

@@ -1,0 +1,1 @@
+#include "settings_links.h"
