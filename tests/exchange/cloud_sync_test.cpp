@@ -1,6 +1,7 @@
 #include "exchange/cloud_sync.h"
 #include "exchange/tutor_backup_service.h"
 #include "exchange/webdav_client.h"
+#include "store/stored_time.h"
 #include "store/workspace_controller.h"
 #include "support/await_task.h"
 #include "support/memory_secret_store.h"
@@ -224,6 +225,9 @@ TEST_F(CloudSyncTest, UploadWritesTheCompactBackupOfTheCurrentData)
     EXPECT_FALSE(uploaded.contains('\n'));
     EXPECT_TRUE(uploaded.contains(utf8("Договор с {{student}}").toUtf8()));
     EXPECT_TRUE(uploaded.contains(utf8("Смирнова").toUtf8()));
+    // An upload counts as a backup made now.
+    EXPECT_EQ(m_controller->getAppSetting(QString(backupLastCreatedAtSettingKey)),
+              instantText(m_clock->now()));
 }
 
 TEST_F(CloudSyncTest, UploadingTwiceLeavesOneCloudFileHoldingTheSecondUpload)

@@ -1,6 +1,7 @@
 #include "exchange/cloud_sync.h"
 #include "exchange/exchange_controller.h"
 #include "store/blocking_wait.h"
+#include "store/stored_time.h"
 #include "store/workspace_controller.h"
 #include "support/memory_secret_store.h"
 #include "support/no_notifications.h"
@@ -40,7 +41,7 @@ protected:
         exchange = std::make_unique<ExchangeController>(
             *controller, TutorBackupService(documents(), m_clock),
             std::make_shared<CloudSync>(*controller, secrets, m_clock),
-            [this](const QString &folder) { opened.append(folder); });
+            [this](const QString &folder) { opened.append(folder); }, m_clock);
     }
 
     QString documents() const { return m_dir.filePath(QStringLiteral("docs")); }
@@ -215,6 +216,30 @@ TEST_F(ExchangeControllerTest, WipingForgetsTheCloudPassword)
     secrets->entries.insert(QString(cloudPasswordSecretKey), QStringLiteral("секрет"));
     run(exchange->deleteAllData());
     EXPECT_TRUE(secrets->entries.isEmpty());
+    EXPECT_TRUE(controller->workspace()->students().isEmpty());
+}
+
+// A backup the user asks for is remembered as the latest; a plain export (the safety copy of a
+// restore) is not. The wipe waits for no backup: it is refused while one is written.
+TEST_F(ExchangeControllerTest, UserBackupIsRememberedAndTheWipeIsRefusedWhileOneIsWritten)
+{
+    const QString key = QString(backupLastCreatedAtSettingKey);
+    waitForTask(exchange->exportBackup(m_dir.filePath(QStringLiteral("plain.json"))));
+    EXPECT_FALSE(controller->getAppSetting(key).has_value());
+
+    const QString path = m_dir.filePath(QStringLiteral("chosen.json"));
+    QCoro::Task<QString> writing = exchange->createBackup(path);
+    EXPECT_TRUE(exchange->isBusy());
+    expectError<StateError>([&] { run(exchange->deleteAllData()); },
+                            "Дождитесь окончания резервного копирования или восстановления, "
+                            "затем удалите данные.");
+    EXPECT_EQ(waitForTask(std::move(writing)), path);
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(controller->getAppSetting(key), instantText(m_clock->now()));
+    EXPECT_FALSE(controller->workspace()->students().isEmpty());
+
+    EXPECT_FALSE(exchange->isBusy());
+    run(exchange->deleteAllData());
     EXPECT_TRUE(controller->workspace()->students().isEmpty());
 }
 

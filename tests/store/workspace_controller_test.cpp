@@ -382,5 +382,53 @@ TEST_F(ControllerTest, RestoreIsAllOrNothingWithItsSettings)
               QStringLiteral("/tmp/c.json"));
 }
 
+// A restore runs on a worker thread: meanwhile every other operation is refused and changes
+// nothing; afterwards the reminders are those of the restored planned lessons, and the reminders
+// of the replaced lessons are gone.
+TEST_F(ControllerTest, RestoreRefusesOtherChangesWhileItRunsAndPlansTheRemindersAfresh)
+{
+    controller->addLesson(student, inDays(2), 60, {}, 1500);
+    const QString replaced = lastLessonId();
+    const TutorWorkspace backup = *controller->workspace();
+    controller->updateLessonStatus(replaced, LessonStatus::completed);
+    controller->addLesson(student, inDays(3), 60, {}, 1500);
+    const QString dropped = lastLessonId();
+    scheduler->calls.clear();
+
+    QList<bool> busyStates;
+    QObject::connect(controller.get(), &WorkspaceController::busyChanged,
+                     [&](bool busy) { busyStates.append(busy); });
+    std::optional<QString> refusal;
+    // Tried as soon as the worker has the store, before the restore ends.
+    QObject::connect(controller.get(), &WorkspaceController::busyChanged, [&](bool busy) {
+        if (!busy)
+            return;
+        try {
+            controller->addStudent(studentNamed("Борис"));
+        } catch (const StateError &error) {
+            refusal = error.message();
+        }
+    });
+    waitForTask(controller->replaceWorkspace(backup, {}));
+
+    EXPECT_EQ(busyStates, (QList<bool> {true, false}));
+    ASSERT_TRUE(refusal.has_value());
+    EXPECT_EQ(*refusal, utf8("Идет восстановление или удаление данных. Дождитесь его окончания."));
+    EXPECT_FALSE(controller->isBusy());
+    EXPECT_EQ(controller->workspace()->students().size(), 1);
+    EXPECT_EQ(controller->workspace()->lessons().size(), 1);
+    // The planned lesson of the backup is planned again; the lesson that is gone is cancelled.
+    EXPECT_EQ(scheduler->summary(),
+              (QStringList {QStringLiteral("cancel ") + dropped,
+                            QStringLiteral("schedule ") + replaced}));
+
+    // After the wipe nothing is planned and the controller goes on.
+    scheduler->calls.clear();
+    waitForTask(controller->deleteAllData());
+    EXPECT_EQ(scheduler->summary(), QStringList {QStringLiteral("cancel ") + replaced});
+    EXPECT_TRUE(controller->workspace()->lessons().isEmpty());
+    EXPECT_FALSE(controller->addStudent(studentNamed("Вера")).isEmpty());
+}
+
 } // namespace
 } // namespace kalinor::test
