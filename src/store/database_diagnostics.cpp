@@ -82,6 +82,12 @@ QSet<QString> columnsOf(SQLite::Database &db, const char *table)
     return columns;
 }
 
+// SQLite's name for a database that lives only in this connection's memory.
+bool inMemory(const QString &path)
+{
+    return path == QLatin1StringView(":memory:");
+}
+
 } // namespace
 
 bool DatabaseDiagnosticsReport::isHealthy() const
@@ -129,11 +135,16 @@ DatabaseDiagnosticsReport LocalTutorDatabase::runDiagnostics()
         DatabaseDiagnosticsReport report;
         report.databasePath = m_path;
 
-        const QFileInfo file(m_path);
-        const bool exists = file.exists();
-        report.fileSizeBytes = exists ? file.size() : 0;
-        report.checks.append({QStringLiteral("Файл базы данных"), exists,
-                              exists ? m_path : QStringLiteral("Файл не найден: ") + m_path});
+        if (inMemory(m_path)) {
+            report.checks.append({QStringLiteral("Файл базы данных"), true,
+                                  QStringLiteral("Тестовая база в памяти")});
+        } else {
+            const QFileInfo file(m_path);
+            const bool exists = file.exists();
+            report.fileSizeBytes = exists ? file.size() : 0;
+            report.checks.append({QStringLiteral("Файл базы данных"), exists,
+                                  exists ? m_path : QStringLiteral("Файл не найден: ") + m_path});
+        }
 
         QSet<QString> tables;
         {
@@ -206,6 +217,15 @@ DatabaseDiagnosticsReport LocalTutorDatabase::runDiagnostics()
         report.generatedAt = m_clock->now();
         return report;
     });
+}
+
+std::function<DatabaseDiagnosticsReport()> LocalTutorDatabase::diagnosticsOnOwnConnection() const
+{
+    if (inMemory(m_path) || !QFileInfo::exists(m_path))
+        return {};
+    return [path = m_path, clock = m_clock] {
+        return openReadOnly(path, clock)->runDiagnostics();
+    };
 }
 
 } // namespace kalinor

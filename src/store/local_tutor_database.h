@@ -131,6 +131,11 @@ public:
     // Checks the file, its tables and columns and SQLite's own consistency; counts the rows.
     // Missing tables and columns are reported, not raised.
     DatabaseDiagnosticsReport runDiagnostics();
+    // The same self-check as work for another thread: called there, it opens a read-only
+    // connection of its own to the file, so that this store goes on meanwhile; it holds copies,
+    // not the store. Empty when no other connection can see this store's data (a store in
+    // memory, a file removed while open): run runDiagnostics() on this store then.
+    std::function<DatabaseDiagnosticsReport()> diagnosticsOnOwnConnection() const;
 
     // Lesson series: all of a series' lessons are written at once; chosen lessons of a series
     // are changed together, unless one of them is protected at `now`.

@@ -1,4 +1,11 @@
+#include "store/blocking_wait.h"
+#include "store/workspace_controller.h"
+#include "support/no_notifications.h"
 #include "support/store_fixture.h"
+
+#include <QThread>
+
+#include <atomic>
 
 namespace kalinor::test {
 namespace {
@@ -102,6 +109,129 @@ TEST_F(DiagnosticsTest, MissingFileIsReportedNotRaised)
     EXPECT_FALSE(report.checks[0].passed);
     EXPECT_EQ(report.checks[0].details, utf8("Файл не найден: ") + path());
     EXPECT_EQ(report.fileSizeBytes, 0);
+}
+
+// The pinned clock of the tests that also notes the thread that last asked it the time: the
+// report takes its date on the thread that makes it.
+class ThreadNotingClock final : public Clock
+{
+public:
+    explicit ThreadNotingClock(std::shared_ptr<const Clock> clock)
+        : m_clock(std::move(clock))
+    { }
+
+    qint64 nowMicroseconds() const override
+    {
+        m_lastThread = QThread::currentThread();
+        return m_clock->nowMicroseconds();
+    }
+    QThread *lastThread() const { return m_lastThread; }
+
+private:
+    std::shared_ptr<const Clock> m_clock;
+    mutable std::atomic<QThread *> m_lastThread = nullptr;
+};
+
+class BackgroundDiagnosticsTest : public DiagnosticsTest
+{
+protected:
+    // A controller on the test's file filled with a small practice, taking the time from
+    // `clock`.
+    std::unique_ptr<WorkspaceController> openController(std::shared_ptr<const Clock> clock)
+    {
+        fillSmallPractice(store());
+        return std::make_unique<WorkspaceController>(LocalTutorDatabase::openAtPath(path(), clock),
+                                                     std::make_shared<NoNotifications>(), clock);
+    }
+};
+
+// What is done to the file behind the controller's back after it opened it, and what the check
+// then finds.
+struct DamageCase
+{
+    const char *name;
+    const char *sql; // run on a connection of its own; none when null
+    bool removeFile;
+    bool offUiThread; // only the controller's own connection still sees a removed file
+    int failedCheck; // -1: every check passed
+    const char *failedDetails; // followed by the path when the file was removed
+    int countedTables;
+};
+
+class DamagedFileTest : public BackgroundDiagnosticsTest,
+                        public ::testing::WithParamInterface<DamageCase>
+{
+};
+
+TEST_P(DamagedFileTest, BackgroundRunGivesTheForegroundReportFromAWorkerThread)
+{
+    const DamageCase &c = GetParam();
+    auto clock = std::make_shared<ThreadNotingClock>(m_clock);
+    auto controller = openController(clock);
+    if (c.sql)
+        exec(c.sql);
+    if (c.removeFile) {
+        ASSERT_TRUE(QFile::remove(path()));
+    }
+
+    const DatabaseDiagnosticsReport background =
+        waitForTask(controller->runDatabaseDiagnosticsInBackground());
+    EXPECT_EQ(clock->lastThread() != QThread::currentThread(), c.offUiThread);
+    const DatabaseDiagnosticsReport foreground = controller->runDatabaseDiagnostics();
+
+    EXPECT_EQ(background.toPlainText(), foreground.toPlainText());
+    EXPECT_EQ(background.generatedAt, foreground.generatedAt);
+    EXPECT_EQ(background.isHealthy(), c.failedCheck < 0);
+    ASSERT_EQ(background.checks.size(), 5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(background.checks[i].passed, i != c.failedCheck) << i;
+    if (c.failedCheck >= 0) {
+        EXPECT_EQ(background.checks[c.failedCheck].details,
+                  utf8(c.failedDetails) + (c.removeFile ? path() : QString()));
+    }
+    EXPECT_EQ(background.tableCounts.size(), c.countedTables);
+}
+
+const DamageCase damageCases[] = {
+    {"Healthy", nullptr, false, true, -1, nullptr, 13},
+    {"DroppedTable", "DROP TABLE reminders;", false, true, 1, "Нет таблиц: reminders", 12},
+    {"RemovedFile", nullptr, true, false, 0, "Файл не найден: ", 13},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, DamagedFileTest, ::testing::ValuesIn(damageCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(BackgroundDiagnosticsTest, ControllerServesChangesWhileTheCheckRuns)
+{
+    auto controller = openController(m_clock);
+    const qsizetype students = controller->workspace()->students().size();
+
+    QCoro::Task<DatabaseDiagnosticsReport> running =
+        controller->runDatabaseDiagnosticsInBackground();
+    EXPECT_FALSE(running.isReady()); // the check goes on elsewhere
+    controller->addStudent(studentNamed("Борис"));
+    EXPECT_EQ(controller->workspace()->students().size(), students + 1);
+
+    const DatabaseDiagnosticsReport report = waitForTask(std::move(running));
+    EXPECT_TRUE(report.isHealthy());
+    EXPECT_EQ(report.databasePath, path());
+}
+
+TEST_F(BackgroundDiagnosticsTest, StoreInMemoryIsCheckedOnItsOwnConnection)
+{
+    auto clock = std::make_shared<ThreadNotingClock>(m_clock);
+    WorkspaceController controller(
+        LocalTutorDatabase::openAtPath(QStringLiteral(":memory:"), clock),
+        std::make_shared<NoNotifications>(), clock);
+    controller.addStudent(studentNamed("Анна"));
+
+    const DatabaseDiagnosticsReport report =
+        waitForTask(controller.runDatabaseDiagnosticsInBackground());
+    EXPECT_EQ(clock->lastThread(), QThread::currentThread());
+    EXPECT_TRUE(report.isHealthy());
+    EXPECT_EQ(report.checks[0].details, utf8("Тестовая база в памяти"));
+    EXPECT_EQ(report.fileSizeBytes, 0);
+    EXPECT_EQ(report.tableCounts[0], std::make_pair(QStringLiteral("students"), qint64(1)));
 }
 
 TEST(FormatFileSize, Units)
