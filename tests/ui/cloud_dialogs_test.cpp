@@ -13,6 +13,9 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -23,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <memory>
 #include <utility>
 
@@ -38,6 +43,25 @@ bool insidePrivateSecretService()
     return qEnvironmentVariable("KALINOR_PRIVATE_SECRET_SERVICE") == QLatin1StringView("1");
 }
 
+// Stops a process for the length of a scope; it is continued at the end, whatever happens.
+class StoppedProcess
+{
+public:
+    explicit StoppedProcess(pid_t pid)
+        : m_pid(pid)
+    {
+        ::kill(m_pid, SIGSTOP);
+    }
+    ~StoppedProcess() { ::kill(m_pid, SIGCONT); }
+    StoppedProcess(const StoppedProcess &) = delete;
+    StoppedProcess &operator=(const StoppedProcess &) = delete;
+
+private:
+    pid_t m_pid;
+};
+
+const QString keychainService = QStringLiteral("KalinorCloudUiTest");
+
 class CloudDialogsTest : public SettingsScreenTest
 {
 protected:
@@ -48,7 +72,7 @@ protected:
                "keyring of its own";
         ASSERT_TRUE(server.isRunning()) << server.log().toStdString();
         fillSmallPractice(store());
-        keychain = std::make_shared<KeychainSecretStore>(QStringLiteral("KalinorCloudUiTest"));
+        keychain = std::make_shared<KeychainSecretStore>(keychainService);
         secrets = keychain;
         SettingsScreenTest::SetUp();
         // The keyring lives as long as the session: nothing an earlier test stored stays.
@@ -427,6 +451,29 @@ TEST_F(CloudDialogsTest, DisconnectForgetsLoginSwitchAndPasswordAfterTheConfirma
     EXPECT_EQ(setting(cloudUsernameSettingKey), std::nullopt);
     EXPECT_EQ(setting(cloudEnabledSettingKey), std::nullopt);
     EXPECT_EQ(storedPassword(), std::nullopt);
+}
+
+// A credential store that cannot be read is told in a message, and no dialog opens.
+TEST_F(CloudDialogsTest, UnreadableCredentialStoreIsToldAndOpensNoDialog)
+{
+    connectDirectly();
+    keychain =
+        std::make_shared<KeychainSecretStore>(keychainService, std::chrono::milliseconds(300));
+    secrets = keychain;
+    openExchange();
+    const QDBusReply<uint> daemon = QDBusConnection::sessionBus().interface()->servicePid(
+        QStringLiteral("org.freedesktop.secrets"));
+    ASSERT_TRUE(daemon.isValid()) << daemon.error().message().toStdString();
+    {
+        const StoppedProcess stopped(static_cast<pid_t>(daemon.value()));
+        waitForTask(showCloudDialog(window.get(), *exchange, inputs().confirmRestore));
+    }
+    EXPECT_EQ(snack(),
+              utf8("Не удалось прочитать пароль из хранилища паролей: хранилище паролей не "
+                   "ответило вовремя. Возможно, оно заблокировано — разблокируйте его и "
+                   "повторите попытку."));
+    EXPECT_EQ(dialog("cloud-sync-dialog"), nullptr);
+    EXPECT_EQ(dialog("cloud-connect-dialog"), nullptr);
 }
 
 // "Закрыть" while an upload runs closes the dialog at once; the upload goes on to its end.
