@@ -5,37 +5,114 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace kalinor {
+
+namespace {
+
+constexpr int tileIconSize = 24;
+constexpr int ringSize = 20;
+constexpr int turnMs = 900;
+constexpr int fullTurn = 360;
+constexpr int arcSpan = 270;
+
+} // namespace
+
+// A small ring that turns while some work is under way.
+class BusyRing : public QWidget
+{
+public:
+    explicit BusyRing(QWidget *parent)
+        : QWidget(parent)
+        , m_turn(new QVariantAnimation(this))
+    {
+        setObjectName(QStringLiteral("settings-tile-busy"));
+        setFixedSize(ringSize + 2, ringSize + 2);
+        m_turn->setStartValue(0);
+        m_turn->setEndValue(fullTurn);
+        m_turn->setDuration(turnMs);
+        m_turn->setLoopCount(-1);
+        connect(m_turn, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    }
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        m_turn->start();
+        QWidget::showEvent(event);
+    }
+    void hideEvent(QHideEvent *event) override
+    {
+        m_turn->stop();
+        QWidget::hideEvent(event);
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Theme::palette().primary, 2.5, Qt::SolidLine, Qt::RoundCap));
+        const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
+        const int start = -m_turn->currentValue().toInt();
+        painter.drawArc(box, start * 16, arcSpan * 16);
+    }
+
+private:
+    QVariantAnimation *m_turn;
+};
 
 SettingsTile::SettingsTile(const QString &key, const QString &icon, const QString &title,
                            const QString &subtitle, std::function<void()> action, QWidget *parent)
     : RowButton(parent)
+    , m_icon(new QLabel(this))
+    , m_title(roleLabel(title, "strong", this))
     , m_subtitle(roleLabel(subtitle, "subtitle", this))
 {
     setObjectName(QStringLiteral("settings-tile-") + key);
     setAccessibleName(title);
-    setAccessibleDescription(subtitle);
     auto *line = new QHBoxLayout(this);
     line->setContentsMargins(8, 10, 6, 10);
     line->setSpacing(14);
-    auto *leading = new QLabel(this);
-    leading->setPixmap(materialPixmap(icon, Theme::palette().primary, 24));
-    line->addWidget(leading, 0, Qt::AlignTop);
+    setIcon(icon);
+    line->addWidget(m_icon, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    QLabel *heading = roleLabel(title, "strong", this);
-    heading->setWordWrap(true);
-    texts->addWidget(heading);
+    m_title->setWordWrap(true);
+    texts->addWidget(m_title);
     m_subtitle->setWordWrap(true);
     texts->addWidget(m_subtitle);
     line->addLayout(texts, 1);
-    auto *chevron = new QLabel(this);
-    chevron->setPixmap(
-        materialPixmap(QStringLiteral("chevron_right"), Theme::palette().onSurfaceVariant, 22));
-    line->addWidget(chevron);
-    connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
+    if (action) {
+        m_ring = new BusyRing(this);
+        m_ring->hide();
+        line->addWidget(m_ring);
+        m_chevron = new QLabel(this);
+        m_chevron->setPixmap(
+            materialPixmap(QStringLiteral("chevron_right"), Theme::palette().onSurfaceVariant, 22));
+        line->addWidget(m_chevron);
+        connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
+    } else {
+        setFocusPolicy(Qt::NoFocus);
+        setAttribute(Qt::WA_Hover, false);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        unsetCursor();
+    }
+    describe();
+}
+
+void SettingsTile::setTitle(const QString &title)
+{
+    if (title == m_title->text())
+        return;
+    m_title->setText(title);
+    setAccessibleName(title);
+}
+
+QString SettingsTile::title() const
+{
+    return m_title->text();
 }
 
 void SettingsTile::setSubtitle(const QString &subtitle)
@@ -43,12 +120,44 @@ void SettingsTile::setSubtitle(const QString &subtitle)
     if (subtitle == m_subtitle->text())
         return;
     m_subtitle->setText(subtitle);
-    setAccessibleDescription(subtitle);
+    describe();
 }
 
 QString SettingsTile::subtitle() const
 {
     return m_subtitle->text();
+}
+
+void SettingsTile::setIcon(const QString &icon)
+{
+    if (icon == m_iconName)
+        return;
+    m_iconName = icon;
+    m_icon->setPixmap(materialPixmap(icon, Theme::palette().primary, tileIconSize));
+}
+
+void SettingsTile::setBusy(bool busy)
+{
+    if (!m_ring || busy == isBusy())
+        return;
+    m_ring->setVisible(busy);
+    m_chevron->setVisible(!busy);
+    setProperty("busy", busy);
+    describe();
+}
+
+bool SettingsTile::isBusy() const
+{
+    return property("busy").toBool();
+}
+
+void SettingsTile::describe()
+{
+    const QString description = isBusy()
+        ? QStringLiteral("Выполняется, подождите. ") + m_subtitle->text()
+        : m_subtitle->text();
+    // Screen readers hear of the change from setAccessibleDescription.
+    setAccessibleDescription(description);
 }
 
 SettingsSection::SettingsSection(const QString &title, QWidget *parent)
@@ -62,9 +171,14 @@ SettingsSection::SettingsSection(const QString &title, QWidget *parent)
 
 SettingsTile *SettingsSection::addTile(SettingsTile *tile)
 {
-    tile->setParent(this);
-    m_column->addWidget(tile);
+    addItem(tile);
     return tile;
+}
+
+void SettingsSection::addItem(QWidget *item)
+{
+    item->setParent(this);
+    m_column->addWidget(item);
 }
 
 } // namespace kalinor

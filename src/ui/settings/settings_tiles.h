@@ -12,9 +12,13 @@ class QVBoxLayout;
 
 namespace kalinor {
 
+class BusyRing;
+
 // One row of the settings: an icon, the title and the subtitle below it, and a chevron. The whole
 // row is the button that runs its action; its accessible name is the title, its description the
-// subtitle. Object name "settings-tile-<key>".
+// subtitle. A tile without an action only shows (no chevron, no focus, no clicks). While busy, a
+// small turning ring stands in place of the chevron and the description says the work is under
+// way. Object name "settings-tile-<key>".
 class SettingsTile : public RowButton
 {
     Q_OBJECT
@@ -23,14 +27,28 @@ public:
     SettingsTile(const QString &key, const QString &icon, const QString &title,
                  const QString &subtitle, std::function<void()> action, QWidget *parent = nullptr);
 
+    void setTitle(const QString &title);
+    QString title() const;
     void setSubtitle(const QString &subtitle);
     QString subtitle() const;
+    void setIcon(const QString &icon);
+    QString iconName() const { return m_iconName; }
+
+    void setBusy(bool busy);
+    bool isBusy() const;
 
 private:
+    void describe();
+
+    QString m_iconName;
+    QLabel *m_icon;
+    QLabel *m_title;
     QLabel *m_subtitle;
+    QLabel *m_chevron = nullptr;
+    BusyRing *m_ring = nullptr;
 };
 
-// A card of the settings: its title in bold and its tiles below, 8 apart.
+// A card of the settings: its title in bold and its items below, 8 apart.
 class SettingsSection : public InfoCard
 {
     Q_OBJECT
@@ -39,6 +57,7 @@ public:
     explicit SettingsSection(const QString &title, QWidget *parent = nullptr);
 
     SettingsTile *addTile(SettingsTile *tile);
+    void addItem(QWidget *item);
 
 private:
     QVBoxLayout *m_column;
