@@ -74,11 +74,13 @@ CloudSyncDialog::CloudSyncDialog(ExchangeController &exchange, const QString &lo
     m_upload->setObjectName(QStringLiteral("cloud-upload"));
     m_restore->setObjectName(QStringLiteral("cloud-restore"));
     m_disconnect->setObjectName(QStringLiteral("cloud-disconnect"));
-    const QString error = theme.error.name(QColor::HexArgb);
     m_disconnect->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; } QPushButton:hover { background: %2; } "
-                       "QPushButton:focus { border-color: %1; }")
-            .arg(error, withAlpha(theme.error, 0.10).name(QColor::HexArgb)));
+                       "QPushButton:focus { border-color: %1; } "
+                       "QPushButton:disabled { color: %3; }")
+            .arg(theme.error.name(QColor::HexArgb),
+                 withAlpha(theme.error, 0.10).name(QColor::HexArgb),
+                 withAlpha(theme.onSurface, 0.38).name(QColor::HexArgb)));
     auto *actions = new QVBoxLayout;
     actions->setSpacing(8);
     for (QPushButton *action : {m_upload, m_restore, m_disconnect}) {
