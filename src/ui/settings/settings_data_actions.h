@@ -7,6 +7,12 @@
 #include <QString>
 #include <QWidget>
 
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
 namespace kalinor {
 
 // The settings' operations on the data, each with its dialogs and its messages (snacks over the
@@ -41,6 +47,39 @@ Q_SIGNALS:
     void runningChanged(const QString &action);
 
 private:
+    // What an operation tells when it ends: a snack, with an optional action.
+    struct Notice
+    {
+        explicit Notice(QString text, int durationMs = 4000, QString actionText = {},
+                        std::function<void()> action = {})
+            : text(std::move(text))
+            , durationMs(durationMs)
+            , actionText(std::move(actionText))
+            , action(std::move(action))
+        { }
+
+        QString text;
+        int durationMs;
+        QString actionText;
+        std::function<void()> action;
+    };
+    using Operation = QCoro::Task<std::optional<Notice>> (SettingsDataActions::*)();
+
+    // Runs `operation` under `key` unless another one runs; its errors become the notice.
+    QCoro::Task<> run(QString key, Operation operation);
+    void setRunning(const QString &key);
+    // The window the dialogs open over (none once the anchor is gone).
+    QWidget *dialogParent() const;
+
+    QCoro::Task<std::optional<Notice>> backup();
+    QCoro::Task<std::optional<Notice>> restoreLatest();
+    QCoro::Task<std::optional<Notice>> restoreChosen();
+    QCoro::Task<std::optional<Notice>> restore(std::optional<QString> path);
+    QCoro::Task<std::optional<Notice>> financePdf();
+    QCoro::Task<std::optional<Notice>> csv();
+    QCoro::Task<std::optional<Notice>> exportsFolder();
+    QCoro::Task<std::optional<Notice>> wipe();
+
     SettingsInputs m_inputs;
     QPointer<QWidget> m_anchor;
     QString m_running;
