@@ -16,6 +16,8 @@ namespace {
 QCoro::Task<> openCloudDialog(QPointer<QWidget> parent, ExchangeController *exchange,
                               RestoreConfirmation confirmRestore)
 {
+    if (!parent)
+        co_return;
     // The window outlives the page that asked, and carries the messages that follow a dialog.
     const QPointer<QWidget> window = parent->window();
     CloudSettings settings;

@@ -13,11 +13,13 @@ namespace kalinor {
 // "Яндекс.Диск синхронизация" (upload, restore with the confirmation, disconnect). Reads the
 // connection through exchange.cloud(); ends when the dialog is closed. The messages that follow a
 // closing ("Успешно подключено к Яндекс.Диску!", "Облако отключено.") are snacks over the
-// window of `parent`.
-// Object names: "cloud-connect-dialog" (fields "cloud-login", "cloud-password", buttons
-// "cloud-connect", "cloud-cancel", error line "cloud-error"), "cloud-sync-dialog" (buttons
-// "cloud-upload", "cloud-restore", "cloud-disconnect", "cloud-close", status line
-// "cloud-status").
+// window of `parent`; so is the error of a credential store that cannot be read, and then no
+// dialog opens.
+// Object names: "cloud-connect-dialog" (fields "cloud-login", "cloud-password", the show/hide
+// button "cloud-password-visibility", buttons "cloud-connect", "cloud-cancel", error line
+// "cloud-error"), "cloud-sync-dialog" (the account line "cloud-account", buttons "cloud-upload",
+// "cloud-restore", "cloud-disconnect", "cloud-close", status line "cloud-status", the
+// confirmation "cloud-disconnect-confirm").
 QCoro::Task<> showCloudDialog(QWidget *parent, ExchangeController &exchange,
                               RestoreConfirmation confirmRestore);
 
