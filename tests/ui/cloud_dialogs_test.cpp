@@ -346,6 +346,14 @@ TEST_F(CloudDialogsTest, UploadPutsTheBackupOnTheServer)
     auto *status = child<QLabel>(sync, "cloud-status");
     EXPECT_TRUE(status->isHidden());
     EXPECT_EQ(setting(backupLastCreatedAtSettingKey), std::nullopt);
+    const char *const order[] = {"cloud-upload", "cloud-restore", "cloud-disconnect",
+                                 "cloud-close"};
+    EXPECT_EQ(QApplication::focusWidget(), child<QPushButton>(sync, order[0]));
+    for (const char *next : order) {
+        if (next != order[0])
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), child<QPushButton>(sync, next)) << next;
+    }
 
     QTest::mouseClick(child<QPushButton>(sync, "cloud-upload"), Qt::LeftButton);
     EXPECT_EQ(status->text(), utf8("Выполняется загрузка..."));
