@@ -1,3 +1,4 @@
+#include "store/blocking_wait.h"
 #include "store/workspace_controller.h"
 #include "support/no_notifications.h"
 #include "support/store_fixture.h"
@@ -9,6 +10,8 @@
 #include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QApplication>
+#include <QLabel>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
@@ -295,6 +298,44 @@ TEST_F(ShellTest, TheServicesPageKeepsItsScrollPositionAcrossAChange)
     QTest::qWait(50);
     EXPECT_EQ(shell->currentPage()->findChild<QAbstractScrollArea *>(), scroll);
     EXPECT_EQ(bar->value(), 400);
+}
+
+// While a restore replaces the data the window takes no input (a curtain over it that Esc does
+// not close); afterwards the visible page shows the restored data and the window is free again.
+TEST_F(ShellTest, ARestoreCoversTheWindowUntilTheDataAreReplaced)
+{
+    controller->addStudent(studentNamed("Анна"));
+    const TutorWorkspace backup = *controller->workspace();
+    controller->addStudent(studentNamed("Борис"));
+    shell->selectPage(1);
+    QCoreApplication::processEvents();
+
+    QPointer<QWidget> curtain;
+    bool stayedAfterEsc = false;
+    QObject::connect(controller.get(), &WorkspaceController::busyChanged, [&](bool busy) {
+        if (!busy)
+            return;
+        QCoreApplication::processEvents();
+        curtain = QApplication::activeModalWidget();
+        if (curtain) {
+            QTest::keyClick(curtain, Qt::Key_Escape);
+            stayedAfterEsc = curtain->isVisible();
+        }
+    });
+    waitForTask(controller->replaceWorkspace(backup, {}));
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_TRUE(stayedAfterEsc) << "no curtain, or Esc took it away, while the data were replaced";
+    EXPECT_TRUE(curtain.isNull()); // gone once the data are in
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(controller->workspace()->students().size(), 1);
+    QStringList shown;
+    for (const QLabel *label : shell->currentPage()->findChildren<QLabel *>())
+        if (label->isVisible())
+            shown.append(label->text());
+    EXPECT_TRUE(shown.join(QLatin1Char('|')).contains(utf8("Анна")));
+    EXPECT_FALSE(shown.join(QLatin1Char('|')).contains(utf8("Борис")));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "kalinor_shell.h"
 
+#include "busy_curtain.h"
 #include "exchange/cloud_sync.h"
 #include "exchange/exchange_controller.h"
 #include "page_place.h"
@@ -122,6 +123,16 @@ KalinorShell::KalinorShell(WorkspaceController &controller,
         shortcut->setContext(Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, this, [this, i] { selectPage(i); });
     }
+    // While a restore or the wipe has the data, the window takes no input: every page would
+    // only be refused.
+    connect(&controller, &WorkspaceController::busyChanged, this, [this](bool busy) {
+        if (busy && !m_curtain) {
+            m_curtain = new BusyCurtain(this);
+            m_curtain->open();
+        } else if (!busy && m_curtain) {
+            m_curtain->finish();
+        }
+    });
     updateLayout();
     rebuildPage();
 }

@@ -4,6 +4,7 @@
 #include "ui/kit/theme.h"
 
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -16,6 +17,7 @@ class QToolButton;
 namespace kalinor {
 
 class BottomNavigationBar;
+class BusyCurtain;
 class ExchangeController;
 class NavigationRail;
 class WorkspaceController;
@@ -72,6 +74,7 @@ private:
     BottomNavigationBar *m_bottomBar;
     QWidget *m_pageArea;
     QWidget *m_page = nullptr;
+    QPointer<BusyCurtain> m_curtain;
 };
 
 } // namespace kalinor
