@@ -96,10 +96,11 @@ QLabel *pathLabel(const QString &path)
     label->setObjectName(QStringLiteral("diagnostics-path"));
     label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     label->setFocusPolicy(Qt::StrongFocus);
+    label->setIndent(0); // a label with a border would otherwise indent its text
     label->setAccessibleName(path);
-    // The ring of the focused controls, kept clear of the text.
+    // The ring of the focused controls, just around the text, which stays in line with the card.
     label->setStyleSheet(QStringLiteral("QLabel { border: 2px solid transparent; border-radius: "
-                                        "4px; padding: 2px 4px; margin-left: -6px; }"
+                                        "4px; padding: 1px 2px; margin-left: -4px; }"
                                         "QLabel:focus { border-color: %1; }")
                              .arg(Theme::palette().primary.name()));
     return label;
