@@ -219,13 +219,12 @@ QWidget *countsCard(const DatabaseDiagnosticsReport &report)
     return card;
 }
 
-QWidget *errorCard(const QString &message)
+QWidget *errorCard(const QString &text)
 {
     auto [card, column] = columnCard("diagnostics-error", {});
-    QLabel *text =
-        wrappedLabel(QStringLiteral("Не удалось выполнить диагностику: ") + message, nullptr);
-    text->setObjectName(QStringLiteral("diagnostics-error-text"));
-    column->addWidget(text);
+    QLabel *label = wrappedLabel(text, nullptr);
+    label->setObjectName(QStringLiteral("diagnostics-error-text"));
+    column->addWidget(label);
     return card;
 }
 
@@ -243,20 +242,8 @@ QWidget *progressView()
     return view;
 }
 
-} // namespace
-
-struct DatabaseDiagnosticsPage::Parts
-{
-    DiagnosticsRunner run;
-    QWidget *content = nullptr; // the body's view now: progress, error or report
-    bool running = false;
-
-    QWidget *reportView(DatabaseDiagnosticsPage *page, const DatabaseDiagnosticsReport &report);
-    QCoro::Task<> check(DatabaseDiagnosticsPage *page);
-};
-
-QWidget *DatabaseDiagnosticsPage::Parts::reportView(DatabaseDiagnosticsPage *page,
-                                                    const DatabaseDiagnosticsReport &report)
+// The report's cards and "Скопировать отчет", whose snack message shows over `page`.
+QWidget *reportView(QWidget *page, const DatabaseDiagnosticsReport &report)
 {
     auto *view = new QWidget;
     auto *column = new QVBoxLayout(view);
@@ -277,6 +264,17 @@ QWidget *DatabaseDiagnosticsPage::Parts::reportView(DatabaseDiagnosticsPage *pag
     column->addWidget(copy, 0, Qt::AlignLeft);
     return view;
 }
+
+} // namespace
+
+struct DatabaseDiagnosticsPage::Parts
+{
+    DiagnosticsRunner run;
+    QWidget *content = nullptr; // the body's view now: progress, error or report
+    bool running = false;
+
+    QCoro::Task<> check(DatabaseDiagnosticsPage *page);
+};
 
 QCoro::Task<> DatabaseDiagnosticsPage::Parts::check(DatabaseDiagnosticsPage *page)
 {
@@ -299,8 +297,9 @@ QCoro::Task<> DatabaseDiagnosticsPage::Parts::check(DatabaseDiagnosticsPage *pag
     if (report) {
         replaceContent(content, reportView(page, *report));
     } else {
-        replaceContent(content, errorCard(failure));
-        announce(content, QStringLiteral("Не удалось выполнить диагностику: ") + failure);
+        const QString text = QStringLiteral("Не удалось выполнить диагностику: ") + failure;
+        replaceContent(content, errorCard(text));
+        announce(content, text);
     }
     place.restore(page, nullptr);
     Q_EMIT page->finished();
