@@ -72,6 +72,10 @@ SettingsTile::SettingsTile(const QString &key, const QString &icon, const QStrin
 {
     setObjectName(QStringLiteral("settings-tile-") + key);
     setAccessibleName(title);
+    // A button keeps to its preferred width; a tile may narrow with its page and wrap its texts.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     auto *line = new QHBoxLayout(this);
     line->setContentsMargins(8, 10, 6, 10);
     line->setSpacing(14);
