@@ -3,6 +3,7 @@
 #include "ui/kit/buttons.h"
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/dialog_run.h"
+#include "ui/kit/elided_label.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/lazy_column.h"
 #include "ui/kit/row_button.h"
@@ -38,11 +39,13 @@ class BackupRow : public RowButton
 public:
     BackupRow(std::function<void(BackupRow *, int)> step, QWidget *parent = nullptr)
         : RowButton(parent)
-        , m_name(roleLabel({}, "strong", this))
+        , m_name(new ElidedLabel({}, this))
         , m_details(roleLabel({}, "muted", this))
         , m_step(std::move(step))
     {
         setFixedHeight(rowHeight);
+        // Long generated names end in "…" rather than being cut: the full name is the tooltip.
+        m_name->setProperty("role", QStringLiteral("strong"));
         auto *line = new QHBoxLayout(this);
         line->setContentsMargins(12, 8, 12, 8);
         line->setSpacing(14);
@@ -64,7 +67,7 @@ public:
         setObjectName(QStringLiteral("backup-row-") + file.fileName());
         setAccessibleName(file.fileName());
         setAccessibleDescription(details);
-        m_name->setText(file.fileName());
+        m_name->setFullText(file.fileName());
         m_details->setText(details);
     }
 
@@ -88,7 +91,7 @@ protected:
     }
 
 private:
-    QLabel *m_name;
+    ElidedLabel *m_name;
     QLabel *m_details;
     std::function<void(BackupRow *, int)> m_step;
     QString m_path;
