@@ -14,6 +14,9 @@
 #include "documents/document_variable_samples.h"
 #include "domain/clock.h"
 #include "exchange/backup_format.h"
+#include "exchange/cloud_sync.h"
+#include "exchange/exchange_controller.h"
+#include "platform/secret_store.h"
 #include "store/local_tutor_database.h"
 #include "store/workspace_controller.h"
 #include "ui/app/kalinor_shell.h"
@@ -38,6 +41,12 @@
 #include "ui/schedule/lesson_series_update_dialog.h"
 #include "ui/schedule/reschedule_dialog.h"
 #include "ui/services/service_editor_dialog.h"
+#include "ui/settings/backup_list_dialog.h"
+#include "ui/settings/build_info.h"
+#include "ui/settings/cloud_connect_dialog.h"
+#include "ui/settings/cloud_sync_dialog.h"
+#include "ui/settings/settings_info_dialogs.h"
+#include "ui/settings/theme_dialog.h"
 #include "ui/students/homework_dialogs.h"
 #include "ui/students/lesson_package_dialog.h"
 #include "ui/students/quick_student_dialog.h"
@@ -50,7 +59,9 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QHash>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
@@ -301,12 +312,14 @@ std::optional<Student> busiestStudent(const TutorWorkspace &workspace)
     return best;
 }
 
-// The students page (already selected) with the list scrolled to its end.
-bool saveStudentsEnd(QWidget &window, const QString &folder, const QString &file)
+// The page named `pageName` (already selected) scrolled to its end, and back to its top.
+bool savePageEnd(QWidget &window, const char *pageName, const QString &folder, const QString &file)
 {
-    auto *page = window.findChild<QWidget *>(QStringLiteral("students-page"));
-    if (!page)
+    auto *page = window.findChild<QWidget *>(QLatin1StringView(pageName));
+    if (!page) {
+        std::printf("FAILED %s: no %s\n", qPrintable(file), pageName);
         return false;
+    }
     for (QAbstractScrollArea *area : page->findChildren<QAbstractScrollArea *>())
         area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
     settle();
@@ -467,6 +480,112 @@ bool shootDocumentDialogs(QWidget &window, WorkspaceController &controller,
 }
 
 // The application's window on the database, sized and in the theme, once its data are open.
+// A credential store that holds nothing: the dialogs shown here never reach the cloud.
+class NoSecrets final : public SecretStore
+{
+public:
+    QCoro::Task<std::optional<QString>> readSecret(QString) override { co_return std::nullopt; }
+    QCoro::Task<> writeSecret(QString, QString) override { co_return; }
+    QCoro::Task<> deleteSecret(QString) override { co_return; }
+};
+
+// The settings page (already selected) at its end, the diagnostics page over it, and the
+// settings' dialogs: the theme, the data storage, privacy and migration notes, the cloud's two
+// dialogs, the list of backups (three files) and the wipe's confirmation.
+bool shootSettings(QWidget &window, WorkspaceController &controller,
+                   const std::shared_ptr<const Clock> &clock, const QString &folder,
+                   const QString &suffix)
+{
+    bool ok = savePageEnd(window, "settings-page", folder, QStringLiteral("page-5-") + suffix);
+    // The middle of the page, where the backup reminder is (switched on, so its chips show).
+    auto *reminder = window.findChild<QWidget *>(QStringLiteral("settings-backup-reminder"));
+    auto *toggle = window.findChild<QAbstractButton *>(QStringLiteral("backup-reminder-switch"));
+    auto *page = window.findChild<QWidget *>(QStringLiteral("settings-page"));
+    if (reminder && toggle && page) {
+        const bool wasOn = toggle->isChecked();
+        if (!wasOn)
+            toggle->click();
+        settle(50);
+        for (QScrollArea *area : page->findChildren<QScrollArea *>())
+            if (area->isAncestorOf(reminder))
+                area->ensureWidgetVisible(reminder, 0, 200);
+        settle();
+        ok = save(&window, folder, QStringLiteral("page-5-%1-reminder").arg(suffix)) && ok;
+        if (!wasOn)
+            toggle->click();
+        for (QScrollArea *area : page->findChildren<QScrollArea *>())
+            area->verticalScrollBar()->setValue(0);
+        settle(50);
+    } else {
+        std::printf("FAILED page-5-%s-reminder: no reminder tile\n", qPrintable(suffix));
+        ok = false;
+    }
+    if (auto *open =
+            window.findChild<QAbstractButton *>(QStringLiteral("settings-tile-diagnostics"))) {
+        open->click();
+        QDeadlineTimer checking(30000);
+        while (!window.findChild<QWidget *>(QStringLiteral("diagnostics-summary"))
+               && !window.findChild<QWidget *>(QStringLiteral("diagnostics-error"))
+               && !checking.hasExpired())
+            settle(50);
+        settle();
+        ok = save(&window, folder, QStringLiteral("page-5-diagnostics-") + suffix) && ok;
+        ok = savePageEnd(window, "diagnostics-page", folder,
+                         QStringLiteral("page-5-diagnostics-") + suffix)
+            && ok;
+        if (auto *back = window.findChild<QAbstractButton *>(QStringLiteral("settings-back")))
+            back->click();
+        settle(50);
+    } else {
+        ok = false;
+    }
+
+    auto theme = showThemeDialog(&window, Theme::mode(), [](ThemeMode) {});
+    ok = shootOpen("theme-dialog", folder, QStringLiteral("dialog-theme-") + suffix) && ok;
+    auto storage = showDataStorageDialog(&window);
+    ok = shootOpen("data-storage-dialog", folder, QStringLiteral("dialog-data-storage-") + suffix)
+        && ok;
+    auto privacy = showPrivacyDialog(&window);
+    ok = shootOpen("privacy-dialog", folder, QStringLiteral("dialog-privacy-") + suffix) && ok;
+    auto migration = showMigrationDialog(&window);
+    ok = shootOpen("migration-dialog", folder, QStringLiteral("dialog-migration-") + suffix) && ok;
+
+    const QTemporaryDir documents;
+    ExchangeController exchange(
+        controller, TutorBackupService(documents.path(), clock),
+        std::make_shared<CloudSync>(controller, std::make_shared<NoSecrets>(), clock), {}, clock);
+    auto connect = showCloudConnectDialog(&window, *exchange.cloud());
+    ok = shootOpen("cloud-connect-dialog", folder, QStringLiteral("dialog-cloud-connect-") + suffix)
+        && ok;
+    auto sync =
+        showCloudSyncDialog(&window, exchange, QStringLiteral("anna.petrova@yandex.ru"),
+                            [](const BackupPreview &) -> QCoro::Task<bool> { co_return false; });
+    ok =
+        shootOpen("cloud-sync-dialog", folder, QStringLiteral("dialog-cloud-sync-") + suffix) && ok;
+
+    QStringList backups;
+    for (const char *name :
+         {"kalinor-backup-20260305120000.json", "kalinor-backup-20260301093015.json",
+          "kalinor-backup-20260214181502.json"}) {
+        const QString path = QDir(documents.path()).filePath(QLatin1StringView(name));
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(QByteArray(12800, ' '));
+        backups.append(path);
+    }
+    auto list = chooseBackupFile(&window, backups);
+    ok = shootOpen("backup-list-dialog", folder, QStringLiteral("dialog-backup-list-") + suffix)
+        && ok;
+
+    if (auto *wipe = window.findChild<QAbstractButton *>(QStringLiteral("settings-tile-wipe"))) {
+        wipe->click();
+        ok = shootOpen("wipe-confirmation", folder, QStringLiteral("dialog-wipe-") + suffix) && ok;
+    } else {
+        ok = false;
+    }
+    return ok;
+}
+
 std::unique_ptr<KalinorWindow> openWindow(const QString &documents, const QString &database,
                                           const std::shared_ptr<const Clock> &clock, int width,
                                           int height, ThemeMode mode)
@@ -538,7 +657,8 @@ int run(const QString &output, const std::optional<QString> &database,
             const QString suffix = QStringLiteral("%1-%2").arg(QLatin1StringView(size.name), theme);
             shell->selectPage(1);
             settle();
-            ok = saveStudentsEnd(window, output, QStringLiteral("page-1-") + suffix) && ok;
+            ok = savePageEnd(window, "students-page", output, QStringLiteral("page-1-") + suffix)
+                && ok;
             ok = shootStudentDialogs(window, *window.controller(), clock, output, suffix) && ok;
             ok = shootDocumentDialogs(window, *window.controller(), clock, output, suffix) && ok;
             shell->selectPage(5);
@@ -546,6 +666,7 @@ int run(const QString &output, const std::optional<QString> &database,
             ok = saveMessageTemplatesPage(window, output,
                                           QStringLiteral("page-5-messages-") + suffix)
                 && ok;
+            ok = shootSettings(window, *window.controller(), clock, output, suffix) && ok;
             shell->selectPage(3);
             settle();
             ok =
@@ -661,6 +782,8 @@ int main(int argc, char **argv)
     setenv("HOME", home.path().toLocal8Bit().constData(), 1);
     unsetenv("XDG_CONFIG_HOME");
     QApplication application(argc, argv);
+    QApplication::setApplicationVersion(QLatin1StringView(buildInfo::version) + QLatin1Char('+')
+                                        + QLatin1StringView(buildInfo::buildNumber));
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
     const auto takeOption = [&arguments](const char *name) -> std::optional<QString> {
