@@ -136,6 +136,9 @@ TEST_F(SettingsDataActionsTest, BackupIsWrittenWhereChosenAndRemembered)
     EXPECT_EQ(actions->running(), QStringLiteral("backup"));
     EXPECT_EQ(QFileInfo(files->selectedFiles().value(0)).fileName(),
               QStringLiteral("kalinor-backup-20260520123015.json"));
+    // Proposed where a restore of the latest backup looks.
+    EXPECT_EQ(QDir(files->directory()).canonicalPath(),
+              QDir(exchange->backups().backupsFolder()).canonicalPath());
     EXPECT_EQ(files->nameFilters(), QStringList {QStringLiteral("JSON backup (*.json)")});
     const QString target = m_dir.filePath(QStringLiteral("my backup.json"));
     ASSERT_TRUE(chooseFile(files, target));

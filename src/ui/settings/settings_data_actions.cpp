@@ -10,6 +10,7 @@
 #include "ui/kit/snack_bar.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 
 #include <exception>
@@ -112,8 +113,11 @@ QWidget *SettingsDataActions::dialogParent() const
 QCoro::Task<std::optional<SettingsDataActions::Notice>> SettingsDataActions::backup()
 {
     QPointer<SettingsDataActions> self(this);
-    const QString proposed = QStringLiteral("kalinor-backup-")
-        + fileTimestamp(m_inputs.documents.clock->now()) + QStringLiteral(".json");
+    // Proposed in the backups folder, where the latest backup is looked for by a restore.
+    const QString proposed =
+        QDir(m_inputs.exchange->backups().backupsFolder())
+            .filePath(QStringLiteral("kalinor-backup-")
+                      + fileTimestamp(m_inputs.documents.clock->now()) + QStringLiteral(".json"));
     QCoro::Task<std::optional<QString>> asking =
         showSaveFileDialog(proposed, QStringLiteral("JSON backup (*.json)|*.json"), dialogParent());
     const std::optional<QString> path = co_await std::move(asking);
