@@ -19,6 +19,7 @@
 #include "ui/settings/build_info.h"
 
 #include <QCoreApplication>
+#include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedLayout>
@@ -32,6 +33,8 @@ namespace kalinor {
 namespace {
 
 constexpr int sectionGap = 14;
+// Around "Назад" over a page shown in place of the settings.
+constexpr int backMargin = 8;
 
 QString servicesSubtitle(const TutorWorkspace &workspace)
 {
@@ -294,7 +297,11 @@ void SettingsPage::openSubPage(const QString &name, QWidget *content)
     back->setObjectName(QStringLiteral("settings-back"));
     back->setAutoDefault(false);
     connect(back, &QPushButton::clicked, this, &SettingsPage::closeSubPage);
-    column->addWidget(back, 0, Qt::AlignLeft);
+    // Clear of the page's edges, so that its focus ring shows whole.
+    auto *backRow = new QHBoxLayout;
+    backRow->setContentsMargins(backMargin, backMargin, backMargin, 0);
+    backRow->addWidget(back, 0, Qt::AlignLeft);
+    column->addLayout(backRow);
     column->addWidget(content, 1);
     p.stack->addWidget(p.subPage);
     p.stack->setCurrentWidget(p.subPage);
