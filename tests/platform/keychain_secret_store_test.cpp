@@ -6,6 +6,7 @@
 #include "platform/keychain_secret_store.h"
 #include "store/workspace_controller.h"
 #include "support/await_task.h"
+#include "support/private_secret_service.h"
 #include "support/store_fixture.h"
 #include "support/webdav_test_server.h"
 
@@ -24,18 +25,12 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <memory>
 
 namespace kalinor::test {
 namespace {
 
 const QString testService = QStringLiteral("KalinorTest");
-
-bool insidePrivateSecretService()
-{
-    return qEnvironmentVariable("KALINOR_PRIVATE_SECRET_SERVICE") == QLatin1StringView("1");
-}
 
 // The items of the keyring's default collection, as the Secret Service lists them.
 QList<QDBusObjectPath> keyringItems()
@@ -159,24 +154,6 @@ TEST_F(KeychainSecretStoreTest, SecretLivesInTheKeyringNotInAFile)
     EXPECT_FALSE(folderHolds(QDir::homePath(), secret));
     EXPECT_FALSE(folderHolds(qEnvironmentVariable("XDG_RUNTIME_DIR"), secret));
 }
-
-// Stops the keyring daemon for the length of a scope; it is continued at the end, whatever
-// happens in between.
-class StoppedProcess
-{
-public:
-    explicit StoppedProcess(pid_t pid)
-        : m_pid(pid)
-    {
-        ::kill(m_pid, SIGSTOP);
-    }
-    ~StoppedProcess() { ::kill(m_pid, SIGCONT); }
-    StoppedProcess(const StoppedProcess &) = delete;
-    StoppedProcess &operator=(const StoppedProcess &) = delete;
-
-private:
-    pid_t m_pid;
-};
 
 TEST_F(KeychainSecretStoreTest, GivesUpOnAStoreThatDoesNotAnswerAndWorksOnAfterwards)
 {

@@ -6,6 +6,7 @@
 #include "platform/keychain_secret_store.h"
 #include "settings_fixture.h"
 #include "store/blocking_wait.h"
+#include "support/private_secret_service.h"
 #include "support/webdav_test_server.h"
 #include "ui/kit/snack_bar.h"
 #include "ui/settings/cloud_dialogs.h"
@@ -27,7 +28,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
 #include <memory>
 #include <utility>
 
@@ -37,28 +37,6 @@ namespace {
 const char *const connectionMessage =
     "Не удалось подключиться к Яндекс.Диску. Проверьте имя пользователя и пароль приложения.";
 const QString cloudFile = QStringLiteral("kalinor_backup.json");
-
-bool insidePrivateSecretService()
-{
-    return qEnvironmentVariable("KALINOR_PRIVATE_SECRET_SERVICE") == QLatin1StringView("1");
-}
-
-// Stops a process for the length of a scope; it is continued at the end, whatever happens.
-class StoppedProcess
-{
-public:
-    explicit StoppedProcess(pid_t pid)
-        : m_pid(pid)
-    {
-        ::kill(m_pid, SIGSTOP);
-    }
-    ~StoppedProcess() { ::kill(m_pid, SIGCONT); }
-    StoppedProcess(const StoppedProcess &) = delete;
-    StoppedProcess &operator=(const StoppedProcess &) = delete;
-
-private:
-    pid_t m_pid;
-};
 
 const QString keychainService = QStringLiteral("KalinorCloudUiTest");
 
