@@ -9,8 +9,10 @@
 #include "ui/kit/snack_bar.h"
 #include "ui/settings/backup_list_dialog.h"
 #include "ui/settings/settings_data_actions.h"
+#include "ui/students/students_page.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -219,12 +221,33 @@ TEST_F(SettingsDataActionsTest, RestoreLatestBringsBackTheBackupAndKeepsASafetyC
     const QStringList atBackup = studentNames();
     addStudents({"Ольга"});
     const QStringList beforeRestore = studentNames();
+    // The students page is open meanwhile and shows the restored roster at once.
+    auto *students = new StudentsPage(
+        *controller, m_clock, [] {}, window.get());
+    students->resize(window->size());
+    students->show();
+    settle();
+    const auto shownOnThePage = [students] {
+        // What a screen reader hears of the page's visible widgets (the rows name their student).
+        QStringList texts;
+        for (QWidget *widget : students->findChildren<QWidget *>()) {
+            if (!widget->isVisible())
+                continue;
+            if (QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget))
+                texts.append(face->text(QAccessible::Name));
+        }
+        return texts.join(QLatin1Char('|'));
+    };
+    ASSERT_TRUE(shownOnThePage().contains(utf8("Ольга"))) << shownOnThePage().toStdString();
 
     actions->restoreLatestBackup();
     waitUntilDone();
 
     EXPECT_EQ(snack(), utf8("Данные восстановлены из JSON-бэкапа"));
     EXPECT_EQ(studentNames(), atBackup);
+    settle();
+    EXPECT_FALSE(shownOnThePage().contains(utf8("Ольга")));
+    EXPECT_TRUE(shownOnThePage().contains(utf8("Пётр")));
     EXPECT_EQ(shownPreviews.size(), 1);
     ASSERT_EQ(backupFiles().size(), 2) << "the safety copy is written beside the backup";
     const std::optional<QString> safety =
