@@ -307,6 +307,7 @@ TEST_F(SettingsPageTest, ThemeDialogAppliesOnlyTheAppliedChoice)
         auto *current = dialog->findChild<QAbstractButton *>(QStringLiteral("theme-option-light"));
         ASSERT_NE(current, nullptr);
         EXPECT_TRUE(current->isChecked()) << "starts on the current mode";
+        EXPECT_EQ(QApplication::focusWidget(), current) << "with the keyboard on it";
         QAccessibleInterface *radio = QAccessible::queryAccessibleInterface(current);
         EXPECT_EQ(radio->role(), QAccessible::RadioButton);
         EXPECT_EQ(radio->text(QAccessible::Name), utf8("Светлая"));

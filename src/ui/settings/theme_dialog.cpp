@@ -91,6 +91,8 @@ public:
         for (const ThemeMode mode : modes) {
             auto *option = new ThemeOption(mode, this);
             option->setChecked(mode == current);
+            if (mode == current)
+                m_current = option;
             group->addButton(option);
             body()->addWidget(option);
             order.append(option);
@@ -112,6 +114,18 @@ public:
         for (qsizetype i = 0; i + 1 < order.size(); ++i)
             setTabOrder(order[i], order[i + 1]);
     }
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        DialogFrame::showEvent(event);
+        // The keyboard starts on the mode in use, as in any group of radio buttons.
+        if (m_current)
+            m_current->setFocus(Qt::TabFocusReason);
+    }
+
+private:
+    QAbstractButton *m_current = nullptr;
 };
 
 QCoro::Task<> awaitTheme(QDialog *dialog, std::shared_ptr<ThemeMode> chosen,
