@@ -8,6 +8,7 @@
 #include "ui/kit/buttons.h"
 #include "ui/kit/choice_chips.h"
 #include "ui/kit/icons.h"
+#include "ui/kit/page_frame.h"
 #include "ui/kit/snack_bar.h"
 #include "ui/kit/switch_toggle.h"
 #include "ui/kit/theme.h"
@@ -108,17 +109,23 @@ BackupReminderTile::BackupReminderTile(WorkspaceController &controller,
     line->addWidget(m_switch, 1);
     column->addLayout(line);
 
+    // One row that wraps when narrow: the caption, the chips and the button.
     auto *options = new QVBoxLayout(m_options);
     options->setContentsMargins(optionsIndent - 8, 0, 0, 0);
-    options->setSpacing(8);
-    QLabel *caption = roleLabel(QStringLiteral("Интервал:"), "caption", m_options);
-    options->addWidget(caption);
-    options->addWidget(m_intervals);
+    auto *row = new FlowRow(8, 8, m_options);
+    row->setOneLineMinimum(true);
+    QLabel *caption = roleLabel(QStringLiteral("Интервал:"), "caption", row);
+    // Level with the chips' labels.
+    caption->setMinimumHeight(m_intervals->sizeHint().height());
+    caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    row->addWidget(caption);
+    row->addWidget(m_intervals);
     QPushButton *now =
-        outlinedButton(QStringLiteral("Создать сейчас"), QStringLiteral("backup"), m_options);
+        outlinedButton(QStringLiteral("Создать сейчас"), QStringLiteral("backup"), row);
     now->setObjectName(QStringLiteral("backup-reminder-now"));
     now->setAutoDefault(false);
-    options->addWidget(now, 0, Qt::AlignLeft);
+    row->addWidget(now);
+    options->addWidget(row);
     column->addWidget(m_options);
 
     connect(m_switch, &QAbstractButton::clicked, this, &BackupReminderTile::switchTo);
