@@ -117,17 +117,14 @@ QCoro::Task<> CloudSync::uploadToCloud()
     const WebDavClient client(webDavBaseUrl(m_controller.getAppSetting(key(webDavUrlSettingKey))));
     // The document is made from the snapshot on a worker thread: a large practice takes a while.
     // (Named locals: g++ 12 destroys a temporary inside a co_await expression twice.)
-    auto document = std::make_shared<QByteArray>();
-    std::function<QString()> work = [document, workspace = m_controller.workspace(),
-                                     moment = m_clock->now(),
-                                     documentSettings =
-                                         documentTemplateBackupSettings(m_controller)] {
-        *document = QByteArray::fromStdString(compactBackup(*workspace, moment, documentSettings));
-        return QString();
-    };
-    QCoro::Task<QString> writing = runInBackground(std::move(work));
-    co_await std::move(writing);
-    co_await client.uploadBackup(*settings.username, *settings.password, *document);
+    std::function<QByteArray()> work =
+        [workspace = m_controller.workspace(), moment = m_clock->now(),
+         documentSettings = documentTemplateBackupSettings(m_controller)] {
+            return QByteArray::fromStdString(compactBackup(*workspace, moment, documentSettings));
+        };
+    QCoro::Task<QByteArray> writing = computeInBackground(std::move(work));
+    const QByteArray document = co_await std::move(writing);
+    co_await client.uploadBackup(*settings.username, *settings.password, document);
     m_controller.saveAppSetting(QString(backupLastCreatedAtSettingKey),
                                 instantText(m_clock->now()));
 }

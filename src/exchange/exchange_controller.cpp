@@ -55,25 +55,22 @@ QCoro::Task<QString> ExchangeController::createBackup(std::optional<QString> cus
 
 QCoro::Task<QStringList> ExchangeController::listBackups()
 {
-    std::function<QString()> work = [backups = m_backups] {
-        return backups.listBackups().join(QLatin1Char('\n'));
+    std::function<QStringList()> work = [backups = m_backups] {
+        return backups.listBackups();
     };
-    QCoro::Task<QString> listing = runInBackground(std::move(work));
-    const QString paths = co_await std::move(listing);
-    co_return paths.isEmpty() ? QStringList() : paths.split(QLatin1Char('\n'));
+    QCoro::Task<QStringList> listing = computeInBackground(std::move(work));
+    co_return co_await std::move(listing);
 }
 
 QCoro::Task<> ExchangeController::restoreSelectedBackup(QString path, RestoreConfirmation confirm)
 {
     const Running running(*this);
-    auto preview = std::make_shared<std::optional<BackupPreview>>();
-    std::function<QString()> work = [backups = m_backups, path, preview] {
-        *preview = backups.previewFile(path);
-        return QString();
+    std::function<BackupPreview()> work = [backups = m_backups, path] {
+        return backups.previewFile(path);
     };
-    QCoro::Task<QString> reading = runInBackground(std::move(work));
-    co_await std::move(reading);
-    QCoro::Task<> restoring = restorePreview(std::move(**preview), std::move(confirm));
+    QCoro::Task<BackupPreview> reading = computeInBackground(std::move(work));
+    BackupPreview preview = co_await std::move(reading);
+    QCoro::Task<> restoring = restorePreview(std::move(preview), std::move(confirm));
     co_await std::move(restoring);
 }
 
@@ -91,13 +88,12 @@ QCoro::Task<> ExchangeController::restoreLatestBackup(RestoreConfirmation confir
 QCoro::Task<QStringList> ExchangeController::exportCsv(std::optional<QString> customFolder)
 {
     const Running running(*this);
-    std::function<QString()> work = [backups = m_backups, workspace = m_workspace.workspace(),
-                                     customFolder] {
-        return backups.exportCsv(*workspace, customFolder).join(QLatin1Char('\n'));
+    std::function<QStringList()> work = [backups = m_backups, workspace = m_workspace.workspace(),
+                                         customFolder] {
+        return backups.exportCsv(*workspace, customFolder);
     };
-    QCoro::Task<QString> writing = runInBackground(std::move(work));
-    const QString paths = co_await std::move(writing);
-    co_return paths.split(QLatin1Char('\n'));
+    QCoro::Task<QStringList> writing = computeInBackground(std::move(work));
+    co_return co_await std::move(writing);
 }
 
 QString ExchangeController::openExportsFolder()

@@ -14,13 +14,6 @@ namespace kalinor {
 
 namespace {
 
-// What the worker hands back: written only by the worker, read only after it finished.
-struct Outcome
-{
-    QString result;
-    std::exception_ptr error;
-};
-
 Error unexpectedFailure(const QString &detail)
 {
     QString message = QStringLiteral("Не удалось подготовить файл из-за внутренней ошибки. "
@@ -32,14 +25,15 @@ Error unexpectedFailure(const QString &detail)
 
 } // namespace
 
-QCoro::Task<QString> runInBackground(std::function<QString()> work)
+QCoro::Task<> doInBackground(std::function<void()> work)
 {
-    auto outcome = std::make_shared<Outcome>();
-    QThread *thread = QThread::create([work = std::move(work), outcome] {
+    // Written only by the worker, read only after it finished.
+    auto error = std::make_shared<std::exception_ptr>();
+    QThread *thread = QThread::create([work = std::move(work), error] {
         try {
-            outcome->result = work();
+            work();
         } catch (...) {
-            outcome->error = std::current_exception();
+            *error = std::current_exception();
         }
     });
     thread->setObjectName(QStringLiteral("kalinor-background-work"));
@@ -49,9 +43,9 @@ QCoro::Task<QString> runInBackground(std::function<QString()> work)
     co_await qCoro(thread, &QThread::finished);
     // The thread object lives on this thread; its run is over, so it can go now.
     thread->deleteLater();
-    if (outcome->error) {
+    if (*error) {
         try {
-            std::rethrow_exception(outcome->error);
+            std::rethrow_exception(*error);
         } catch (const Error &) {
             throw;
         } catch (const std::exception &other) {
@@ -60,7 +54,12 @@ QCoro::Task<QString> runInBackground(std::function<QString()> work)
             throw unexpectedFailure({});
         }
     }
-    co_return outcome->result;
+}
+
+QCoro::Task<QString> runInBackground(std::function<QString()> work)
+{
+    QCoro::Task<QString> running = computeInBackground(std::move(work));
+    co_return co_await std::move(running);
 }
 
 } // namespace kalinor

@@ -366,11 +366,10 @@ QCoro::Task<> WorkspaceController::replaceAll(std::function<void(LocalTutorDatab
     m_busy = true;
     Q_EMIT busyChanged(true);
     // Named locals: g++ 12 destroys a temporary inside a co_await expression twice.
-    std::function<QString()> job = [&database, work = std::move(work)] {
+    std::function<void()> job = [&database, work = std::move(work)] {
         work(database);
-        return QString();
     };
-    QCoro::Task<QString> running = runInBackground(std::move(job));
+    QCoro::Task<> running = doInBackground(std::move(job));
     std::exception_ptr failure;
     try {
         co_await std::move(running);

@@ -28,4 +28,15 @@ QIcon materialIcon(const QString &name, const QColor &color, int size)
     return QIcon(materialPixmap(name, color, size));
 }
 
+void paintBusyRing(QPainter &painter, const QRectF &box, int angle, const QColor &color)
+{
+    constexpr int arcSpan = 270;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(color, 2.5, Qt::SolidLine, Qt::RoundCap));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawArc(box, -angle * 16, arcSpan * 16);
+    painter.restore();
+}
+
 } // namespace kalinor

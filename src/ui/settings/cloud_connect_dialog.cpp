@@ -38,12 +38,7 @@ QIcon ringIcon(int angle, const QColor &color)
     pixmap.setDevicePixelRatio(scale);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPen pen(color, 2.2);
-    pen.setCapStyle(Qt::RoundCap);
-    painter.setPen(pen);
-    const QRectF ring = QRectF(0, 0, ringSize, ringSize).adjusted(2, 2, -2, -2);
-    painter.drawArc(ring, -angle * 16, 270 * 16);
+    paintBusyRing(painter, QRectF(0, 0, ringSize, ringSize).adjusted(2, 2, -2, -2), angle, color);
     painter.end();
     QIcon icon;
     icon.addPixmap(pixmap, QIcon::Normal);

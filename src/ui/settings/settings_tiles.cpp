@@ -17,7 +17,6 @@ constexpr int tileIconSize = 24;
 constexpr int ringSize = 20;
 constexpr int turnMs = 900;
 constexpr int fullTurn = 360;
-constexpr int arcSpan = 270;
 
 } // namespace
 
@@ -52,11 +51,8 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(Theme::palette().primary, 2.5, Qt::SolidLine, Qt::RoundCap));
-        const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
-        const int start = -m_turn->currentValue().toInt();
-        painter.drawArc(box, start * 16, arcSpan * 16);
+        paintBusyRing(painter, QRectF(rect()).adjusted(2, 2, -2, -2),
+                      m_turn->currentValue().toInt(), Theme::palette().primary);
     }
 
 private:
